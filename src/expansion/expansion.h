@@ -1,0 +1,58 @@
+#ifndef QUORVANE_EXPANSION_H
+#define QUORVANE_EXPANSION_H
+
+#define R_NO_REMAP
+#include <Rinternals.h>
+
+#include "sqlite/sqlite_con.h"
+#include "sqlite/sqlite_stmt.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+// Source and output rows between two checks for a user interrupt: often enough
+// to stop within a fraction of a second, rarely enough to cost nothing.
+constexpr std::uint32_t expand_job_interrupt_interval = 10000;
+
+// What the run hands the row callback through sqlite3_exec's user data. The
+// record does not own the statement; the callback only advances the counters.
+struct expand_job {
+    sqlite::sqlite_stmt* insert_stmt;
+    // Indices in the source row of the first and last expansion column.
+    std::uint32_t exp_col_first;
+    std::uint32_t exp_col_last;
+    // Positions processed, failed inserts included: the result of the call.
+    std::int64_t row_count;
+    // Positions whose insert failed.
+    std::uint64_t failed_count;
+    // Rows left before the callback next asks R whether the user interrupted.
+    std::uint32_t interrupt_countdown;
+    bool interrupted;
+};
+
+extern "C" {
+
+// The .Call entry point: checks its arguments, runs one expansion and returns
+// the number of positions processed.
+SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
+
+// sqlite3_exec row callback: inserts one output row per position of the source row.
+int expand_callback(void* data, int argc, char** argv, char** col_names);
+
+// Drops and recreates the output table. On failure it closes the connection and
+// throws expansion_error, which the entry point turns into an R error.
+void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
+                         const std::string& pos_col, const std::list<std::string>& copy_cols,
+                         const std::list<std::string>& copy_types,
+                         const std::list<std::string>& exp_cols, bool verbose);
+
+// Prepares the INSERT of one output row into stmt. On failure it closes the
+// statement's connection and throws expansion_error.
+void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
+                              const std::string& pos_col,
+                              const std::list<std::string>& copy_cols,
+                              std::list<std::string> exp_cols, bool verbose);
+}
+
+#endif

@@ -1,0 +1,13 @@
+#ifndef QUORVANE_EXPANSION_ERROR_H
+#define QUORVANE_EXPANSION_ERROR_H
+
+#include <stdexcept>
+
+// A fatal failure of an expansion. It unwinds the run, so that every object of
+// the run is destroyed before the entry point raises the R error with its message.
+class expansion_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+#endif

@@ -1,0 +1,55 @@
+#include "expansion/run_params.h"
+
+#include "expansion/expansion_error.h"
+
+namespace {
+
+std::string element(SEXP strings, R_xlen_t i) { return R_CHAR(STRING_ELT(strings, i)); }
+
+std::list<std::string> elements(SEXP strings) {
+    std::list<std::string> list;
+    for (R_xlen_t i = 0; i < Rf_xlength(strings); ++i) list.push_back(element(strings, i));
+    return list;
+}
+
+// SQLite compares table names with ASCII letters folded to one case.
+bool same_table_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                           SEXP pVerbose) {
+    run_params params;
+    params.db_path = element(pParams, 0);
+    params.source_table = element(pParams, 1);
+    params.out_table = element(pParams, 2);
+    params.begin_col = element(pParams, 3);
+    params.end_col = element(pParams, 4);
+    params.pos_col = element(pParams, 5);
+    params.copy_cols = elements(pCopyCol);
+    params.copy_types = elements(pCopyColTypes);
+    params.exp_cols = elements(pExpCol);
+    // An empty pVerbose asks for nothing: quiet.
+    params.verbose = Rf_length(pVerbose) > 0 && INTEGER(pVerbose)[0] != 0;
+    return params;
+}
+
+void check_run_params(const run_params& params) {
+    if (same_table_name(params.out_table, params.source_table)) {
+        throw expansion_error("out_table must differ from source_table!");
+    }
+    for (const std::string& type : params.copy_types) {
+        if (!is_sql_type_name(type)) {
+            throw expansion_error("pCopyColTypes: invalid type name '" + type + "'!");
+        }
+    }
+}

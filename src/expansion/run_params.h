@@ -1,0 +1,40 @@
+#ifndef QUORVANE_RUN_PARAMS_H
+#define QUORVANE_RUN_PARAMS_H
+
+#define R_NO_REMAP
+#include <Rinternals.h>
+
+#include <list>
+#include <string>
+
+// The checked arguments of one call, as plain strings.
+struct run_params {
+    std::string db_path;
+    std::string source_table;
+    std::string out_table;
+    std::string begin_col;
+    std::string end_col;
+    std::string pos_col;
+    std::list<std::string> copy_cols;
+    std::list<std::string> copy_types;
+    std::list<std::string> exp_cols;
+    bool verbose;
+};
+
+// The message of the first of the nine argument checks that fails, or null.
+const char* argument_error(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                           SEXP pVerbose);
+
+// Copies arguments that passed argument_error into run parameters.
+run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                           SEXP pVerbose);
+
+// Refuses, with expansion_error, parameters that would destroy the source table
+// or let a type text rewrite the CREATE TABLE statement.
+void check_run_params(const run_params& params);
+
+// True for an empty text and for an SQL type name such as VARCHAR(20),
+// DECIMAL(10, 2) or UNSIGNED BIG INT.
+bool is_sql_type_name(const std::string& text);
+
+#endif

@@ -1,0 +1,12 @@
+#ifndef QUORVANE_SOURCE_QUERY_H
+#define QUORVANE_SOURCE_QUERY_H
+
+#include "expansion/run_params.h"
+
+#include <string>
+
+// The SELECT whose column layout the row callback relies on: id, the two range
+// bounds, the copy columns, then the expansion columns.
+std::string source_query(const run_params& params);
+
+#endif

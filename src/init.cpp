@@ -1,0 +1,19 @@
+#include "expansion/expansion.h"
+
+#include <R_ext/Rdynload.h>
+
+// Through void (*)(), the one function type that GCC lets stand for any other.
+template <class F>
+DL_FUNC routine(F* function) {
+    return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(function));
+}
+
+static const R_CallMethodDef call_methods[] = {
+    {"expand_table", routine(&expand_table), 5},
+    {nullptr, nullptr, 0},
+};
+
+extern "C" void R_init_quorvane(DllInfo* dll) {
+    R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
+    R_useDynamicSymbols(dll, FALSE);
+}

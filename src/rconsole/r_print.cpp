@@ -1,0 +1,36 @@
+#include "rconsole/rconsole.h"
+
+#include <R.h>
+#include <Rinternals.h>
+
+template class rbuf<char, std::char_traits<char> >;
+template class basic_rostream<char, std::char_traits<char> >;
+
+namespace {
+
+// Touched only on R's main thread, inside one call of the package; each call
+// of the entry point takes it, so nothing carries over between calls.
+bool interrupt_noticed = false;
+
+void print_text(void* text) { Rprintf("%s", static_cast<const char*>(text)); }
+
+void check_interrupt(void*) { R_CheckUserInterrupt(); }
+
+}  // namespace
+
+// Rprintf checks for a pending interrupt every hundred calls and would longjmp
+// from there; R_ToplevelExec turns that jump into a false result.
+void r_print(const char* text) {
+    if (!R_ToplevelExec(print_text, const_cast<char*>(text))) interrupt_noticed = true;
+}
+
+bool r_interrupt_requested() {
+    if (!interrupt_noticed && !R_ToplevelExec(check_interrupt, nullptr)) interrupt_noticed = true;
+    return interrupt_noticed;
+}
+
+bool r_take_interrupt() {
+    const bool noticed = interrupt_noticed;
+    interrupt_noticed = false;
+    return noticed;
+}

@@ -1,0 +1,78 @@
+#ifndef QUORVANE_SQLITE_CON_H
+#define QUORVANE_SQLITE_CON_H
+
+#include <sqlite3.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace sqlite {
+
+// One SQLite database connection: owns the handle, a scratch statement and the
+// file name, and reports every step on a log stream that it does not own.
+// The log stream must outlive the connection (the destructor writes to it).
+// Members report failures through results, last_result and log lines; none throws.
+class sqlite_con {
+public:
+    static const int CON_CLOSED = 0;
+    static const int CON_OPEN = 1;
+    static const int CON_ERROR = -1;
+    static const int COM_COMMITTED = 0;
+    static const int COM_BEGIN = 1;
+
+    static const int SYNC_OFF = 0;
+    static const int SYNC_NORMAL = 1;
+    static const int SYNC_FULL = 2;
+    static const std::string JRNL_DELETE;
+    static const std::string JRNL_TRUNCATE;
+    static const std::string JRNL_MEMORY;
+    static const std::string JRNL_PERSIST;
+    static const std::string JRNL_WAL;
+    static const std::string JRNL_OFF;
+
+    // How long a statement waits for a lock held by another connection.
+    static const int BUSY_TIMEOUT_MS = 5000;
+
+    sqlite3* db;
+    sqlite3_stmt* stmt;
+    std::string db_file;
+    int con_status;
+    int com_status;
+    int last_result;
+    std::stringstream sql_stream;
+    std::ostream& log_stream;
+    int verbose;
+
+    sqlite_con(const std::string& db_file, std::ostream& log_stream, int verbose);
+    sqlite_con(const sqlite_con&) = delete;
+    ~sqlite_con();
+    // Copies only the last result code.
+    sqlite_con& operator=(const sqlite_con& other);
+
+    bool open();
+    bool begin();
+    bool commit();
+    bool exec_callback(const std::string& sql, int (*callback)(void*, int, char**, char**),
+                       void* data);
+    bool close();
+
+    std::string sqlite_result(unsigned int code);
+    // Writes prefix, the result message of code and end: the shape of every error line.
+    void log_result(const char* prefix, int code, const char* end = "\n");
+
+    int insert_sql(const std::string& sql);
+    int get_count_value(const std::string& sql);
+    bool create_table(const std::string& sql);
+    bool create_index(const std::string& index_name, const std::string& table_name,
+                      const char* columns);
+    bool drop_table(const std::string& table_name);
+    int get_max_id_val(const std::string& table_name);
+
+    bool set_sync(const int& level);
+    bool set_con_journal(const std::string& mode);
+};
+
+}  // namespace sqlite
+
+#endif

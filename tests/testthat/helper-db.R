@@ -1,0 +1,44 @@
+# A database file of the test's own, made from a few SQL statements and removed
+# when the test ends.
+local_db <- function(sql = character(), env = parent.frame()) {
+  path <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
+  run_sql(path, sql)
+  path
+}
+
+run_sql <- function(path, sql) {
+  con <- DBI::dbConnect(RSQLite::SQLite(), path)
+  on.exit(DBI::dbDisconnect(con))
+  for (statement in sql) DBI::dbExecute(con, statement)
+  invisible(path)
+}
+
+read_sql <- function(path, sql) {
+  con <- DBI::dbConnect(RSQLite::SQLite(), path)
+  on.exit(DBI::dbDisconnect(con))
+  DBI::dbGetQuery(con, sql)
+}
+
+table_names <- function(path) {
+  read_sql(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")$name
+}
+
+# The source table most tests use: src(id, b, e, x, amt).
+source_db <- function(rows = "(1, 3, 5, 'x', 30)", env = parent.frame()) {
+  local_db(c(
+    "CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+    paste("INSERT INTO src VALUES", paste(rows, collapse = ", "))
+  ), env = env)
+}
+
+# expand_table with the column names of source_db.
+expand <- function(path, source_table = "src", out_table = "out", begin_col = "b",
+                   end_col = "e", pos_col = "pos", copy_cols = "x", copy_types = "TEXT",
+                   exp_cols = "amt", verbose = FALSE) {
+  expand_table(path, source_table, out_table, begin_col, end_col, pos_col, copy_cols,
+               copy_types, exp_cols, verbose)
+}
+
+out_rows <- function(path, table = "out") {
+  read_sql(path, paste0('SELECT * FROM "', table, '" ORDER BY id'))
+}

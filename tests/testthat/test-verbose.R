@@ -1,0 +1,37 @@
+test_that("a verbose run prints its progress lines first and the log text when it ends", {
+  path <- source_db()
+  output <- capture.output(count <- expand(path, verbose = TRUE))
+  expect_identical(count, 3L)
+  expect_equal(output, c(
+    "[expand_table] Opening Database",
+    "[expand_table] Drop table success.",
+    "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, \"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'",
+    "[expand_table] Create table success.",
+    "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'",
+    "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
+    "[expand_table] Closing database.",
+    "[expand_table] Finished.",
+    "[sqlite_con] Connection opened.",
+    "[sqlite_con] Synchronous status: 0.",
+    "[sqlite_con] drop_table 'out' success.",
+    "[sqlite_con] Table creation success.",
+    "[sqlite_con] Synchronous status: 0.",
+    "[sqlite_con] Begin Database transaction.",
+    "[sqlite_con] Database transaction committed.",
+    "[sqlite_con] Synchronous status: 2.",
+    "[sqlite_con] Synchronous status: 2.",
+    "[sqlite_con] Journal mode: DELETE",
+    "[sqlite_con] Database connection closed.",
+    "[sqlite_con] Destructed."
+  ))
+})
+
+test_that("a quiet run prints nothing, and error lines of the log still reach the console", {
+  path <- source_db()
+  expect_silent(expand(path))
+  output <- capture.output(expect_warning(expand(path, source_table = "missing")))
+  expect_equal(output, c(
+    "[sqlite_con] exec_callback ERROR: no such table: missing",
+    "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"missing\";"
+  ))
+})

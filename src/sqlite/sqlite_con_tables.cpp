@@ -150,11 +150,11 @@ int sqlite_con::get_max_id_val(const std::string& table_name) {
     last_result = sqlite3_get_table(db, sql_stream.str().c_str(), &table, &rows, &columns,
                                     nullptr);
     int value = 0;
+    // On success the aggregate has yielded one row, and COALESCE keeps its cell from NULL.
     if (last_result != SQLITE_OK) {
         log_stream << "[sqlite_con] get_max_id_val ERROR on table '" << table_name;
         log_result("': ", last_result);
     } else if (!parse_int(table[1], value)) {
-        // The aggregate always yields one row, never NULL (COALESCE).
         log_stream << "[sqlite_con] get_max_id_val ERROR on table '" << table_name
                    << "': value is not a 32-bit integer\n";
         value = 0;

@@ -19,9 +19,13 @@ void check_interrupt(void*) { R_CheckUserInterrupt(); }
 }  // namespace
 
 // Rprintf checks for a pending interrupt every hundred calls and would longjmp
-// from there; R_ToplevelExec turns that jump into a false result.
+// from there; R_ToplevelExec turns that jump into a false result. The check
+// comes before the text is printed, and R has taken the interrupt by then, so
+// a second try prints it.
 void r_print(const char* text) {
-    if (!R_ToplevelExec(print_text, const_cast<char*>(text))) interrupt_noticed = true;
+    if (R_ToplevelExec(print_text, const_cast<char*>(text))) return;
+    interrupt_noticed = true;
+    R_ToplevelExec(print_text, const_cast<char*>(text));
 }
 
 bool r_interrupt_requested() {

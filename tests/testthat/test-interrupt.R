@@ -1,0 +1,54 @@
+test_that("an interrupt stops a long run, keeps what was inserted and leaves R running", {
+  skip_under_valgrind()
+  positions <- 5e6
+  template <- long_source_db(1e6, 5)
+  run_sql(template, c("CREATE TABLE small (id, b, e, x, amt)",
+                      "INSERT INTO small VALUES (1, 1, 2, 'x', 2)"))
+  digest <- source_digest(template)
+  start_size <- file.size(template)
+  for (verbose in c(FALSE, TRUE)) {
+    path <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(template, path)
+    child <- start_child(function(path, verbose) {
+      library(quorvane)
+      stopped <- NULL
+      output <- utils::capture.output(outcome <- tryCatch(
+        expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", verbose = verbose),
+        interrupt = function(condition) {
+          stopped <<- Sys.time()
+          "interrupted"
+        }
+      ))
+      # The session goes on, and so does the package.
+      after <- expand_table(path, "small", "small_out", "b", "e", "pos", "x", "TEXT", "amt")
+      list(outcome = outcome, stopped = stopped, output = output, after = after)
+    }, path, verbose)
+    wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
+    tools::pskill(child$pid, tools::SIGINT)
+    result <- wait_child(child)
+    info <- paste("verbose:", verbose)
+    expect_equal(result$status, 0L, info = info)
+    expect_equal(result$value$outcome, "interrupted", info = info)
+    expect_identical(result$value$after, 2L, info = info)
+
+    expect_equal(integrity(path), "ok", info = info)
+    expect_false(file.exists(journal(path)), info = info)
+    expect_equal(source_digest(path), digest, info = info)
+    # Committed up to the stop: the first rows of the run, without gaps.
+    committed <- read_sql(path, "SELECT count(*) AS n, max(id) AS hi FROM out")
+    expect_gt(committed$n, 0)
+    expect_lt(committed$n, positions)
+    expect_equal(committed$hi, committed$n, info = info)
+
+    query_failure <- c("[sqlite_con] exec_callback ERROR: query aborted",
+                       "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";")
+    if (verbose) {
+      expect_true(all(c("[expand_table] Closing database.", "[expand_table] Finished.",
+                        query_failure, "[sqlite_con] Database transaction committed.",
+                        "[sqlite_con] Database connection closed.") %in% result$value$output),
+                  info = info)
+    } else {
+      expect_equal(result$value$output, query_failure)
+    }
+  }
+})

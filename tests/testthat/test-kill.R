@@ -1,0 +1,37 @@
+test_that("R killed mid-run leaves a sound file: source whole, output absent, empty or complete", {
+  skip_under_valgrind()
+  positions <- 3e6
+  template <- long_source_db(1e6, 3)
+  digest <- source_digest(template)
+  start_size <- file.size(template)
+  # When the kill comes, and what the output table may then be: at the start,
+  # not yet made or still empty; once the run's rows reach the file, they are
+  # not committed.
+  cases <- list(
+    list(when = "as soon as R has started", ready = function(path) TRUE,
+         expected = c("absent", "empty")),
+    list(when = "as the first rows reach the file",
+         ready = function(path) file.size(path) > start_size + 1e6, expected = "empty"),
+    list(when = "with tens of megabytes written",
+         ready = function(path) file.size(path) > start_size + 30e6, expected = "empty")
+  )
+  for (case in cases) {
+    path <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(template, path)
+    child <- start_child(function(path) {
+      quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt")
+    }, path)
+    wait_until(case$ready(path) || child_ended(child), 60, case$when)
+    tools::pskill(child$pid, tools::SIGKILL)
+    expect_equal(wait_child(child)$status, 128 + 9, info = case$when)
+
+    # Opening the file again rolls back what the killed run left uncommitted.
+    expect_equal(integrity(path), "ok", info = case$when)
+    expect_false(file.exists(journal(path)), info = case$when)
+    expect_equal(source_digest(path), digest, info = case$when)
+    expect_true(out_state(path, positions) %in% case$expected, info = case$when)
+  }
+  # The file works as before: the next run completes.
+  expect_equal(expand(path), positions)
+  expect_equal(out_state(path, positions), "complete")
+})

@@ -30,25 +30,31 @@ rows <- expand_table(path, "contracts", "contract_days", "first_day", "last_day"
                      exp_cols = c("revenue", "cost"))
 seconds <- as.numeric(difftime(Sys.time(), started, units = "secs"))
 
-cat(sprintf("Source rows:      %d contracts\n", n))
-cat(sprintf("Output rows:      %d contract days\n", rows))
-cat(sprintf("Time:             %.3f s (%.0f rows per second)\n", seconds, rows / seconds))
-
 con <- DBI::dbConnect(RSQLite::SQLite(), path)
-cat("\nFirst output rows:\n")
-print(DBI::dbGetQuery(con, "SELECT * FROM contract_days ORDER BY id LIMIT 6"), row.names = FALSE)
+query <- function(sql) DBI::dbGetQuery(con, sql)
+cat(sprintf("Source rows:  %d contracts (table contracts)\n",
+            query("SELECT count(*) AS n FROM contracts")$n))
+cat(sprintf("Output rows:  %d contract days (table contract_days)\n", rows))
+cat(sprintf("Time:         %.3f s (%s rows per second)\n", seconds,
+            format(round(rows / seconds), big.mark = ",")))
 
-cat("\nSums kept:\n")
-out <- DBI::dbGetQuery(con, "SELECT sum(revenue) AS revenue, sum(cost) AS cost FROM contract_days")
-DBI::dbDisconnect(con)
+cat("\nContract 1 in the source:\n")
+print(query("SELECT * FROM contracts WHERE id = 1"), row.names = FALSE)
+cat("\nIts first output rows (each day carries its share of the amounts):\n")
+print(query("SELECT * FROM contract_days WHERE rid = 1 ORDER BY id LIMIT 5"), row.names = FALSE)
+
+cat("\nSums preserved (source, output, relative difference):\n")
 ok <- TRUE
 for (col in c("revenue", "cost")) {
-  before <- sum(contracts[[col]])
-  after <- out[[col]]
-  kept <- isTRUE(all.equal(before, after, tolerance = 1e-9))
+  sums <- query(sprintf(
+    "SELECT (SELECT total(\"%1$s\") FROM contracts) AS source,
+            (SELECT total(\"%1$s\") FROM contract_days) AS output", col))
+  difference <- abs(sums$output - sums$source) / abs(sums$source)
+  kept <- difference <= 1e-9
   ok <- ok && kept
-  cat(sprintf("  %-8s source %.2f  output %.2f  %s\n", col, before, after,
+  cat(sprintf("  %-8s %16.2f %16.2f %9.1e  %s\n", col, sums$source, sums$output, difference,
               if (kept) "kept" else "DIFFERENT"))
 }
-cat(sprintf("\nDatabase: %s (tables contracts and contract_days)\n", path))
+DBI::dbDisconnect(con)
+cat(sprintf("\nDatabase: %s\n", normalizePath(path)))
 if (!ok) quit(status = 1)

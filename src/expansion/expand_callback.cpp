@@ -1,13 +1,10 @@
 #include "expansion/expansion.h"
+#include "expansion/number_text.h"
 #include "rconsole/rconsole.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Reads a number as atoi does (blanks, sign, digits up to the first other
-// character, 0 without digits), but into 64 bits.
-std::int64_t read_integer(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 // Asking R costs a context switch, so the callback asks only now and then.
 bool interrupt_due(expand_job& job) {
@@ -16,6 +13,19 @@ bool interrupt_due(expand_job& job) {
     if (!r_interrupt_requested()) return false;
     job.interrupted = true;
     return true;
+}
+
+// Copy values are bound as text, which SQLite would convert to the column's
+// affinity at every insert. Where that conversion is known to give the plain
+// integer, the integer is bound instead, once per source row.
+void bind_copy_value(sqlite::sqlite_stmt& stmt, int position, const char* text,
+                     bool integer_column) {
+    std::int64_t value;
+    if (integer_column && text != nullptr && plain_integer(text, value)) {
+        stmt.bind_int(position, value);
+    } else {
+        stmt.bind_text(position, text);
+    }
 }
 
 }  // namespace
@@ -44,7 +54,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     } else {
         stmt.bind_null(2);
     }
-    for (std::uint32_t j = 3; j < job.exp_col_first; ++j) stmt.bind_text(j + 1, argv[j]);
+    for (std::uint32_t j = 3; j < job.exp_col_first; ++j) {
+        bind_copy_value(stmt, static_cast<int>(j + 1), argv[j],
+                        job.integer_copy != nullptr && job.integer_copy[j - 3]);
+    }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
         if (argv[j] != nullptr) {
             stmt.bind_double(j + 1, std::strtod(argv[j], nullptr) / positions);

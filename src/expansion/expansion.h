@@ -29,6 +29,9 @@ struct expand_job {
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown;
     bool interrupted;
+    // One flag per copy column: its declared type stores plain integer text as
+    // that integer, so such values may be bound as integers. Null: all as text.
+    const char* integer_copy = nullptr;
 };
 
 extern "C" {

@@ -1,10 +1,13 @@
 #include "expansion/expansion_run.h"
 
+#include "expansion/copy_affinity.h"
 #include "expansion/expansion.h"
 #include "expansion/expansion_error.h"
 #include "expansion/progress.h"
 #include "expansion/source_query.h"
 #include "rconsole/rconsole.h"
+
+#include <vector>
 
 using sqlite::sqlite_con;
 
@@ -15,6 +18,14 @@ expand_job make_job(sqlite::sqlite_stmt& insert_stmt, const run_params& params) 
     const auto exp_count = static_cast<std::uint32_t>(params.exp_cols.size());
     return expand_job{&insert_stmt,           copy_count + 3, copy_count + exp_count + 2, 0, 0,
                       expand_job_interrupt_interval, false};
+}
+
+// For each copy column, whether its declared type lets plain integers be bound
+// as integers (expand_job::integer_copy).
+std::vector<char> integer_copy_columns(const run_params& params) {
+    std::vector<char> flags;
+    for (const std::string& type : params.copy_types) flags.push_back(converts_integer_text(type));
+    return flags;
 }
 
 std::string failure_summary(const std::string& query_error, const expand_job& job) {
@@ -56,7 +67,9 @@ run_outcome run_expansion(const run_params& params) {
         const std::string query = source_query(params);
         if (params.verbose) print_sql(query);
 
+        const std::vector<char> integer_copy = integer_copy_columns(params);
         expand_job job = make_job(insert_stmt, params);
+        job.integer_copy = integer_copy.data();
         con.set_sync(sqlite_con::SYNC_OFF);
         con.begin();
         std::string query_error;

@@ -2,7 +2,8 @@
 // (id, range bounds, two copy values, two expansion values) arbitrary bytes or
 // NULL. Beyond the sanitizers' findings, the rows it inserts must be the ones
 // it counts, with running ids, the positions of the range, the source id and
-// the copy values unchanged.
+// the copy values unchanged (c2 is an INTEGER column, so its plain integers are
+// bound as integers, as in a run).
 //
 // Input: one byte whose bits 0 to 6 make the matching text NULL, then the texts
 // separated by NUL bytes, as C strings end; missing texts are empty.
@@ -30,7 +31,7 @@ struct fixture {
     fixture() {
         start_fuzz_r_session();
         con.open();
-        create_output_table(con, "out", "pos", {"c1", "c2"}, {"TEXT", ""}, {"e1", "e2"}, false);
+        create_output_table(con, "out", "pos", {"c1", "c2"}, {"TEXT", "INTEGER"}, {"e1", "e2"}, false);
         prepare_insert_statement(stmt, "out", "pos", {"c1", "c2"}, {"e1", "e2"}, false);
         sqlite3_prepare_v2(con.db,
                            "SELECT count(*), min(id), max(id), min(pos), max(pos),"
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     sqlite3_exec(f.con.db, "DELETE FROM out", nullptr, nullptr, nullptr);
     f.stmt.id_counter = 0;
-    expand_job job{&f.stmt, 5, 6, 0, 0, expand_job_interrupt_interval, false};
+    const char integer_copy[] = {0, 1};
+    expand_job job{&f.stmt, 5, 6, 0, 0, expand_job_interrupt_interval, false, integer_copy};
     require(expand_callback(&job, field_count, row, nullptr) == 0,
             "the callback stopped the query");
     f.log.str("");

@@ -1,0 +1,11 @@
+#ifndef QUORVANE_COPY_AFFINITY_H
+#define QUORVANE_COPY_AFFINITY_H
+
+#include <string>
+
+// True when SQLite gives a column of this declared type INTEGER, REAL or
+// NUMERIC affinity, so that it stores the text of a plain integer as that
+// integer (an empty type gives BLOB affinity, which keeps the text).
+bool converts_integer_text(const std::string& declared_type);
+
+#endif

@@ -30,28 +30,37 @@ const std::vector<const char*> copy_values = {
     "9223372036854775807", "-9223372036854775808", " 12", "12 ", "+12", "1.0", "1e3", "12abc",
     "abc", "", "3.9", "-", "00", nullptr};
 
-// The rows that one callback writes for every copy value into a table whose
-// copy column has the given type: typeof and quote of each stored value.
-std::vector<std::string> expand_with(const std::string& type, bool typed) {
+// An output table whose one copy column has the given type, with its prepared
+// INSERT, and a job whose copy column binds plain integers as integers.
+struct one_copy_table {
     test_db db;
     std::ostringstream log;
     sqlite_con con{db.path(), log, 0};
     sqlite_stmt stmt{con};
-    EXPECT_TRUE(con.open());
-    create_output_table(con, "out", "pos", {"c"}, {type}, {"e"}, false);
-    prepare_insert_statement(stmt, "out", "pos", {"c"}, {"e"}, false);
-    const char integer_copy[] = {converts_integer_text(type)};
-    expand_job job{&stmt, 4, 4, 0, 0, expand_job_interrupt_interval, false,
-                   typed ? integer_copy : nullptr};
-    for (const char* value : copy_values) {
-        std::vector<const char*> row = {"1", "1", "2", value, "4"};
-        char** argv = const_cast<char**>(row.data());
-        EXPECT_EQ(expand_callback(&job, 5, argv, nullptr), 0);
+    const char integer_copy[1];
+    expand_job job{&stmt, 4, 4, 0, 0, expand_job_interrupt_interval, false, integer_copy};
+
+    explicit one_copy_table(const std::string& type) : integer_copy{converts_integer_text(type)} {
+        EXPECT_TRUE(con.open());
+        create_output_table(con, "out", "pos", {"c"}, {type}, {"e"}, false);
+        prepare_insert_statement(stmt, "out", "pos", {"c"}, {"e"}, false);
     }
-    EXPECT_EQ(job.row_count, static_cast<std::int64_t>(2 * copy_values.size()));
-    EXPECT_EQ(log.str(), "");
-    con.close();
-    return db.query("SELECT id, rid, pos, typeof(c), quote(c), e FROM out ORDER BY id");
+
+    int call(std::vector<const char*> row) {
+        return expand_callback(&job, 5, const_cast<char**>(row.data()), nullptr);
+    }
+};
+
+// The rows that the callback writes for every copy value into a table whose
+// copy column has the given type: typeof and quote of each stored value.
+std::vector<std::string> expand_with(const std::string& type, bool typed) {
+    one_copy_table t(type);
+    if (!typed) t.job.integer_copy = nullptr;
+    for (const char* value : copy_values) EXPECT_EQ(t.call({"1", "1", "2", value, "4"}), 0);
+    EXPECT_EQ(t.job.row_count, static_cast<std::int64_t>(2 * copy_values.size()));
+    EXPECT_EQ(t.log.str(), "");
+    t.con.close();
+    return t.db.query("SELECT id, rid, pos, typeof(c), quote(c), e FROM out ORDER BY id");
 }
 
 }  // namespace
@@ -71,48 +80,29 @@ TEST(IntegerCopy, StoresWhatTheTextBindsStoreForEveryTypeAndValue) {
     }
 }
 
-TEST(IntegerCopy, AFailedInsertIsLoggedAndCountedAsByThePlainCallback) {
-    test_db db;
-    std::ostringstream log;
-    sqlite_con con{db.path(), log, 0};
-    sqlite_stmt stmt{con};
-    ASSERT_TRUE(con.open());
-    create_output_table(con, "out", "pos", {"c"}, {"INTEGER"}, {"e"}, false);
-    prepare_insert_statement(stmt, "out", "pos", {"c"}, {"e"}, false);
-    db.exec("CREATE UNIQUE INDEX one_pos ON out (pos);");
-    const char integer_copy[] = {1};
-    expand_job job{&stmt, 4, 4, 0, 0, expand_job_interrupt_interval, false, integer_copy};
-    std::vector<const char*> first = {"1", "1", "2", "5", "2"};
-    std::vector<const char*> second = {"2", "2", "3", "6", "2"};
-    EXPECT_EQ(expand_callback(&job, 5, const_cast<char**>(first.data()), nullptr), 0);
-    EXPECT_EQ(expand_callback(&job, 5, const_cast<char**>(second.data()), nullptr), 0);
-    EXPECT_EQ(job.row_count, 4);
-    EXPECT_EQ(job.failed_count, 1u);
-    EXPECT_EQ(stmt.id_counter, 4u);
-    con.close();
-    EXPECT_EQ(db.query("SELECT id, rid, pos, c, typeof(c) FROM out ORDER BY id"),
+TEST(IntegerCopy, AFailedInsertIsLoggedAndCountedAsWithTextBinds) {
+    one_copy_table t("INTEGER");
+    t.db.exec("CREATE UNIQUE INDEX one_pos ON out (pos);");
+    EXPECT_EQ(t.call({"1", "1", "2", "5", "2"}), 0);
+    EXPECT_EQ(t.call({"2", "2", "3", "6", "2"}), 0);
+    EXPECT_EQ(t.job.row_count, 4);
+    EXPECT_EQ(t.job.failed_count, 1u);
+    EXPECT_EQ(t.stmt.id_counter, 4u);
+    t.con.close();
+    EXPECT_EQ(t.db.query("SELECT id, rid, pos, c, typeof(c) FROM out ORDER BY id"),
               (std::vector<std::string>{"1|1|1|5|integer", "2|1|2|5|integer", "4|2|3|6|integer"}));
-    EXPECT_EQ(log.str(),
+    EXPECT_EQ(t.log.str(),
               "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation\n"
               "[expand_table.expand_callback] Step error!");
 }
 
-TEST(IntegerCopy, OnAClosedConnectionEveryPositionFailsSilentlyAsBefore) {
-    test_db db;
-    std::ostringstream log;
-    sqlite_con con{db.path(), log, 0};
-    sqlite_stmt stmt{con};
-    ASSERT_TRUE(con.open());
-    create_output_table(con, "out", "pos", {"c"}, {"INTEGER"}, {"e"}, false);
-    prepare_insert_statement(stmt, "out", "pos", {"c"}, {"e"}, false);
-    stmt.finalize();
-    con.close();
-    const char integer_copy[] = {1};
-    expand_job job{&stmt, 4, 4, 0, 0, expand_job_interrupt_interval, false, integer_copy};
-    std::vector<const char*> row = {"1", "1", "2", "5", "2"};
-    EXPECT_EQ(expand_callback(&job, 5, const_cast<char**>(row.data()), nullptr), 0);
-    EXPECT_EQ(job.row_count, 2);
-    EXPECT_EQ(job.failed_count, 2u);
-    EXPECT_EQ(log.str(),
+TEST(IntegerCopy, OnAClosedConnectionEveryPositionFailsSilentlyAsWithTextBinds) {
+    one_copy_table t("INTEGER");
+    t.stmt.finalize();
+    t.con.close();
+    EXPECT_EQ(t.call({"1", "1", "2", "5", "2"}), 0);
+    EXPECT_EQ(t.job.row_count, 2);
+    EXPECT_EQ(t.job.failed_count, 2u);
+    EXPECT_EQ(t.log.str(),
               "[expand_table.expand_callback] Step error![expand_table.expand_callback] Step error!");
 }

@@ -13,19 +13,20 @@ using sqlite::sqlite_con;
 
 namespace {
 
-expand_job make_job(sqlite::sqlite_stmt& insert_stmt, const run_params& params) {
-    const auto copy_count = static_cast<std::uint32_t>(params.copy_cols.size());
-    const auto exp_count = static_cast<std::uint32_t>(params.exp_cols.size());
-    return expand_job{&insert_stmt,           copy_count + 3, copy_count + exp_count + 2, 0, 0,
-                      expand_job_interrupt_interval, false};
-}
-
 // For each copy column, whether its declared type lets plain integers be bound
 // as integers (expand_job::integer_copy).
 std::vector<char> integer_copy_columns(const run_params& params) {
     std::vector<char> flags;
     for (const std::string& type : params.copy_types) flags.push_back(converts_integer_text(type));
     return flags;
+}
+
+expand_job make_job(sqlite::sqlite_stmt& insert_stmt, const run_params& params,
+                    const std::vector<char>& integer_copy) {
+    const auto copy_count = static_cast<std::uint32_t>(params.copy_cols.size());
+    const auto exp_count = static_cast<std::uint32_t>(params.exp_cols.size());
+    return expand_job{&insert_stmt, copy_count + 3, copy_count + exp_count + 2, 0, 0,
+                      expand_job_interrupt_interval, false, integer_copy.data()};
 }
 
 std::string failure_summary(const std::string& query_error, const expand_job& job) {
@@ -68,8 +69,7 @@ run_outcome run_expansion(const run_params& params) {
         if (params.verbose) print_sql(query);
 
         const std::vector<char> integer_copy = integer_copy_columns(params);
-        expand_job job = make_job(insert_stmt, params);
-        job.integer_copy = integer_copy.data();
+        expand_job job = make_job(insert_stmt, params, integer_copy);
         con.set_sync(sqlite_con::SYNC_OFF);
         con.begin();
         std::string query_error;

@@ -10,6 +10,7 @@ DL_FUNC routine(F* function) {
 
 static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
+    {"source_columns", routine(&source_columns), 2},
     {nullptr, nullptr, 0},
 };
 

@@ -40,6 +40,10 @@ extern "C" {
 // the number of positions processed.
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
+// .Call helper of the R function: list(tables, columns, types) of the file's
+// tables and views and of the source's columns (see source_layout.h).
+SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
+
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 

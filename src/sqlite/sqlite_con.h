@@ -50,7 +50,10 @@ public:
     // Copies only the last result code.
     sqlite_con& operator=(const sqlite_con& other);
 
+    // Opens the file for reading and writing, creating it when it is missing.
     bool open();
+    // Opens with sqlite3_open_v2's flags, for example SQLITE_OPEN_READONLY.
+    bool open(int flags);
     bool begin();
     bool commit();
     bool exec_callback(const std::string& sql, int (*callback)(void*, int, char**, char**),

@@ -63,12 +63,14 @@ sqlite_con& sqlite_con::operator=(const sqlite_con& other) {
     return *this;
 }
 
-bool sqlite_con::open() {
+bool sqlite_con::open() { return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+
+bool sqlite_con::open(int flags) {
     // Opening again would leak the handle in use.
     if (con_status == CON_OPEN) return true;
-    last_result = sqlite3_open(db_file.c_str(), &db);
+    last_result = sqlite3_open_v2(db_file.c_str(), &db, flags, nullptr);
     if (last_result != SQLITE_OK) {
-        // sqlite3_open hands out a handle even when it fails.
+        // sqlite3_open_v2 hands out a handle even when it fails.
         sqlite3_close(db);
         db = nullptr;
         if (verbose) log_stream << "[sqlite_con]: Database connection could not be opened!\n";

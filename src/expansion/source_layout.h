@@ -1,0 +1,22 @@
+#ifndef QUORVANE_SOURCE_LAYOUT_H
+#define QUORVANE_SOURCE_LAYOUT_H
+
+#include <string>
+#include <vector>
+
+// What the R function checks the caller's names against before a run: the
+// tables and views of the file, and the source's columns with their types.
+struct source_layout {
+    // Tables and views by name, without SQLite's own (sqlite_...).
+    std::vector<std::string> tables;
+    // The source's columns as PRAGMA table_info lists them, and their declared
+    // types ("" for none); both empty when the file has no such table or view.
+    std::vector<std::string> columns;
+    std::vector<std::string> types;
+};
+
+// Reads the layout through a read-only connection, which never creates the
+// file. Throws expansion_error when the file cannot be opened or read.
+source_layout read_source_layout(const std::string& db_path, const std::string& source_table);
+
+#endif

@@ -1,17 +1,26 @@
 # Expands a table of position ranges inside an SQLite database file; the help
-# page is man/expand_table.Rd.
+# page is man/expand_table.Rd. The arguments are checked here, in the caller's
+# words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
-                         copy_cols, copy_types, exp_cols, verbose = FALSE) {
-  if (is.character(db_path)) db_path <- path.expand(db_path)
-  params <- list(db_path, source_table, out_table, begin_col, end_col, pos_col)
-  # Anything that is not character reaches the native checks unchanged, so that
-  # they alone decide which message the caller sees.
-  if (all(vapply(params, is.character, logical(1)))) {
-    params <- as.character(unlist(lapply(params, enc2utf8), use.names = FALSE))
-  }
-  if (is.logical(verbose) || is.double(verbose)) verbose <- as.integer(verbose)
-  .Call(C_expand_table, params, utf8(copy_cols), utf8(copy_types), utf8(exp_cols), verbose)
-}
+                         copy_cols, copy_types = NULL, exp_cols, verbose = FALSE) {
+  call <- sys.call()
+  db_path <- database_path(db_path, call)
+  names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
+                end_col = end_col, pos_col = pos_col)
+  for (arg in names(names)) names[[arg]] <- single_name(names[[arg]], arg, call)
+  copy_cols <- name_vector(copy_cols, "copy_cols", "copy column", call)
+  exp_cols <- name_vector(exp_cols, "exp_cols", "expansion column", call)
+  if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
+  verbose <- flag(verbose, "verbose", call)
 
-# SQLite expects names and paths in UTF-8.
-utf8 <- function(x) if (is.character(x)) enc2utf8(x) else x
+  names <- unlist(names)
+  source <- names[["source_table"]]
+  layout <- read_source_columns(db_path, source, call)
+  check_source_names(layout, db_path, source,
+                     c("id", names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
+  if (is.null(copy_types)) copy_types <- declared_types(layout, copy_cols)
+
+  params <- enc2utf8(c(db_path, unname(names)))
+  .Call(C_expand_table, params, enc2utf8(copy_cols), enc2utf8(copy_types), enc2utf8(exp_cols),
+        as.integer(verbose))
+}

@@ -39,6 +39,15 @@ expand <- function(path, source_table = "src", out_table = "out", begin_col = "b
                copy_types, exp_cols, verbose)
 }
 
+# The same call straight to the native entry point, past the R function's checks
+# of the names against the file: for what the run itself does with bad names.
+expand_native <- function(path, source_table = "src", out_table = "out", begin_col = "b",
+                          end_col = "e", pos_col = "pos", copy_cols = "x", copy_types = "TEXT",
+                          exp_cols = "amt", verbose = FALSE) {
+  .Call("expand_table", c(path, source_table, out_table, begin_col, end_col, pos_col), copy_cols,
+        copy_types, exp_cols, as.integer(verbose), PACKAGE = "quorvane")
+}
+
 out_rows <- function(path, table = "out") {
   read_sql(path, paste0('SELECT * FROM "', table, '" ORDER BY id'))
 }

@@ -37,29 +37,66 @@ test_that("each argument check raises its exact message before anything is opene
   expect_length(dir(dir), 0)
 })
 
-test_that("the R function hands its arguments to the same checks", {
+test_that("the R function names each wrong argument as the caller wrote it, before any file is touched", {
   dir <- withr::local_tempdir()
   path <- file.path(dir, "never.sqlite")
+  path_message <- paste("`db_path` must be a file path (a single string) or an RSQLite",
+                        "connection to a file, not")
+  name_message <- function(arg, what) sprintf("`%s` must be a single non-empty string, not %s.",
+                                              arg, what)
   cases <- list(
-    list(list(path, 1, "out", "b", "e", "pos", "x", "TEXT", "amt"), "pParams must be character!"),
-    list(list(path, c("a", "b"), "out", "b", "e", "pos", "x", "TEXT", "amt"),
-         "pParams must have length 6!"),
-    list(list(path, "src", "out", "b", "e", "pos", 1, "TEXT", "amt"), "pCopyCol must be character"),
-    list(list(path, "src", "out", "b", "e", "pos", "x", 1, "amt"), "pCopyColTypes must be character"),
-    list(list(path, "src", "out", "b", "e", "pos", "x", "TEXT", 1), "pExpCol must be character!"),
-    list(list(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", "yes"),
-         "pVerbose must be integer!"),
-    list(list(path, "src", "out", "b", "e", "pos", c("x", "y"), "TEXT", "amt"),
-         "pCopyCol and pCopyColTypes must have equal length!"),
-    list(list(path, "src", "out", "b", "e", "pos", character(0), character(0), "amt"),
-         "pCopyCols must not be empty!"),
-    list(list(path, "src", "out", "b", "e", "pos", "x", "TEXT", character(0)),
-         "pExpandCols must not be empty!")
+    list(list(path = 1), paste(path_message, "a number.")),
+    list(list(path = NA), paste(path_message, "`NA`.")),
+    list(list(path = NA_character_), paste(path_message, "`NA`.")),
+    list(list(path = c(path, path)), paste(path_message, "a character vector of length 2.")),
+    list(list(path = ""), paste(path_message, "an empty string.")),
+    list(list(path = NULL), paste(path_message, "`NULL`.")),
+    list(list(path = list(path)), paste(path_message, "a list.")),
+    list(list(path = data.frame(path = path)), paste(path_message, "a data frame.")),
+    list(list(source_table = 1L), name_message("source_table", "a number")),
+    list(list(out_table = NA_character_), name_message("out_table", "`NA`")),
+    list(list(begin_col = character(0)), name_message("begin_col", "an empty character vector")),
+    list(list(end_col = TRUE), name_message("end_col", "`TRUE`")),
+    list(list(pos_col = ""), name_message("pos_col", "an empty string")),
+    list(list(pos_col = c("p", "q")), name_message("pos_col", "a character vector of length 2")),
+    list(list(copy_cols = 1), "`copy_cols` must be a character vector of column names, not a number."),
+    list(list(copy_cols = list("x")), "`copy_cols` must be a character vector of column names, not a list."),
+    list(list(copy_cols = character(0)), "`copy_cols` is empty: at least one copy column is needed."),
+    list(list(copy_cols = NULL), "`copy_cols` is empty: at least one copy column is needed."),
+    list(list(copy_cols = c("x", NA), copy_types = NULL),
+         "`copy_cols` must not contain `NA` or empty names; element 2 is `NA`."),
+    list(list(exp_cols = character(0)), "`exp_cols` is empty: at least one expansion column is needed."),
+    list(list(exp_cols = c("amt", "")),
+         "`exp_cols` must not contain `NA` or empty names; element 2 is an empty string."),
+    list(list(copy_types = 3), paste("`copy_types` must be a character vector of SQL type names",
+                                     "or `NULL`, not a number.")),
+    list(list(copy_types = c("TEXT", "INTEGER")),
+         paste("`copy_types` must have one type per column of `copy_cols` (1), not 2; or be",
+               "`NULL` to take the source's declared types.")),
+    list(list(copy_types = NA_character_),
+         "`copy_types` must not contain `NA`; element 1 is `NA` (\"\" declares no type)."),
+    list(list(verbose = "yes"), "`verbose` must be `TRUE` or `FALSE`, not a string."),
+    list(list(verbose = NA), "`verbose` must be `TRUE` or `FALSE`, not `NA`."),
+    list(list(verbose = 1), "`verbose` must be `TRUE` or `FALSE`, not a number."),
+    list(list(verbose = c(TRUE, FALSE)),
+         "`verbose` must be `TRUE` or `FALSE`, not a logical vector of length 2.")
   )
   for (case in cases) {
-    expect_error(do.call(expand_table, case[[1]]), case[[2]], fixed = TRUE)
+    args <- modifyList(list(path = path), case[[1]], keep.null = TRUE)
+    error <- expect_error(do.call(expand, args), class = "error")
+    expect_equal(conditionMessage(error), case[[2]], info = case[[2]])
+    # The caller reads the function that they called, not an inner one.
+    expect_equal(conditionCall(error)[[1]], quote(expand_table), info = case[[2]])
   }
-  expect_false(file.exists(path))
+  expect_length(dir(dir), 0)
+})
+
+test_that("factors stand for their labels in every name and in the path", {
+  path <- source_db()
+  expect_identical(expand(factor(path), source_table = factor("src"), begin_col = factor("b"),
+                          copy_cols = factor("x"), copy_types = factor("TEXT"),
+                          exp_cols = factor("amt")), 3L)
+  expect_equal(out_rows(path)$x, rep("x", 3))
 })
 
 test_that("the source table is never the output table, in any letter case", {
@@ -76,7 +113,7 @@ test_that("a type text that is not an SQL type name is refused before anything i
   path <- file.path(dir, "never.sqlite")
   for (type in c("INTEGER) --", "TEXT, evil BLOB", "INT;", "VARCHAR(20", "A  B", "INT ",
                  "DECIMAL(1, 2, 3)", "TEXT\nDROP", "'TEXT'", "(20)")) {
-    expect_error(expand(path, copy_types = type),
+    expect_error(expand_native(path, copy_types = type),
                  paste0("pCopyColTypes: invalid type name '", type, "'!"), fixed = TRUE)
   }
   expect_false(file.exists(path))
@@ -91,13 +128,15 @@ test_that("SQL type names of every usual form are accepted", {
   }
 })
 
-test_that("verbose accepts TRUE, FALSE, NA and integers; only the first element counts", {
+test_that("the entry point's verbose accepts NA and integers; only the first element counts", {
   path <- source_db()
-  expect_silent(expand(path, verbose = FALSE))
+  expect_silent(expand_native(path, verbose = 0L))
   expect_silent(.Call("expand_table", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT",
                       "amt", integer(0), PACKAGE = "quorvane"))
-  for (verbose in list(TRUE, 1L, NA_integer_, c(1L, 0L), 7)) {
-    expect_output(expand(path, verbose = verbose), "[expand_table] Finished.", fixed = TRUE)
+  for (verbose in list(1L, NA_integer_, c(1L, 0L), 7L)) {
+    expect_output(expand_native(path, verbose = verbose), "[expand_table] Finished.", fixed = TRUE)
   }
-  expect_silent(expand(path, verbose = c(0L, 1L)))
+  expect_silent(expand_native(path, verbose = c(0L, 1L)))
+  expect_output(expand(path, verbose = TRUE), "[expand_table] Finished.", fixed = TRUE)
+  expect_silent(expand(path, verbose = FALSE))
 })

@@ -11,7 +11,7 @@ test_that("a database that cannot be opened is an R error naming the path", {
 test_that("a path to a missing file creates the database and its empty output table", {
   path <- file.path(withr::local_tempdir(), "new.sqlite")
   expect_output(
-    expect_warning(count <- expand(path),
+    expect_warning(count <- expand_native(path),
                    "[expand_table] the source query failed: no such table: src.", fixed = TRUE),
     "[sqlite_con] exec_callback ERROR: no such table: src", fixed = TRUE
   )
@@ -24,7 +24,7 @@ test_that("a misspelt column fails the query instead of copying its own name", {
   for (args in list(list(copy_cols = "nosuch"), list(exp_cols = "nosuch"),
                     list(begin_col = "nosuch"))) {
     expect_output(
-      expect_warning(count <- do.call(expand, c(list(path), args)),
+      expect_warning(count <- do.call(expand_native, c(list(path), args)),
                      "[expand_table] the source query failed: no such column: nosuch.",
                      fixed = TRUE),
       "exec_callback ERROR: no such column: nosuch", fixed = TRUE
@@ -34,7 +34,7 @@ test_that("a misspelt column fails the query instead of copying its own name", {
   }
   run_sql(path, c("CREATE TABLE noid (b, e, x, amt)", "INSERT INTO noid VALUES (1, 2, 'x', 3)"))
   expect_output(
-    expect_warning(expect_identical(expand(path, source_table = "noid"), 0L),
+    expect_warning(expect_identical(expand_native(path, source_table = "noid"), 0L),
                    "no such column: id", fixed = TRUE),
     "exec_callback ERROR: no such column: id", fixed = TRUE
   )
@@ -47,7 +47,7 @@ test_that("an output table that cannot be created is an R error and leaves no ta
     run_sql(path, "CREATE TABLE IF NOT EXISTS out (old)")
     if (!is.null(args$out_table)) run_sql(path, "DROP TABLE out")
     expect_output(
-      expect_error(do.call(expand, c(list(path), args)), "[expand_table] Create table error!",
+      expect_error(do.call(expand_native, c(list(path), args)), "[expand_table] Create table error!",
                    fixed = TRUE),
       "[sqlite_con] Create_table (prepare) ERROR: SQLITE_ERROR", fixed = TRUE
     )

@@ -29,7 +29,7 @@ test_that("a verbose run prints its progress lines first and the log text when i
 test_that("a quiet run prints nothing, and error lines of the log still reach the console", {
   path <- source_db()
   expect_silent(expand(path))
-  output <- capture.output(expect_warning(expand(path, source_table = "missing")))
+  output <- capture.output(expect_warning(expand_native(path, source_table = "missing")))
   expect_equal(output, c(
     "[sqlite_con] exec_callback ERROR: no such table: missing",
     "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"missing\";"

@@ -1,0 +1,100 @@
+# Checks of expand_table()'s arguments, each raising one R error that names the
+# argument as the caller wrote it. Factors stand for their labels, as they do
+# wherever a data frame's column is taken for text.
+
+argument_error <- function(message, call) stop(errorCondition(message, call = call))
+
+# What a wrong value is, for the "not ..." end of a message.
+describe <- function(x) {
+  if (is.null(x)) return("`NULL`")
+  if (is.data.frame(x)) return("a data frame")
+  if (is.function(x)) return("a function")
+  if (is.object(x) && !is.atomic(x)) return(paste0("an object of class ", class(x)[[1]]))
+  if (!is.atomic(x)) return(if (is.list(x)) "a list" else paste0("an object of type ", typeof(x)))
+  kind <- switch(typeof(x), integer = , double = "numeric", typeof(x))
+  if (length(x) == 0) return(paste0("an empty ", kind, " vector"))
+  if (length(x) > 1) return(sprintf("a %s vector of length %d", kind, length(x)))
+  if (is.na(x)) return("`NA`")
+  switch(typeof(x),
+         logical = if (x) "`TRUE`" else "`FALSE`",
+         integer = , double = "a number",
+         character = if (nzchar(x)) "a string" else "an empty string",
+         paste0("a ", kind, " value"))
+}
+
+as_text <- function(x) if (is.factor(x)) as.character(x) else x
+
+is_single_name <- function(x) is.character(x) && length(x) == 1 && !is.na(x) && nzchar(x)
+
+single_name <- function(x, arg, call) {
+  x <- as_text(x)
+  if (!is_single_name(x)) {
+    argument_error(sprintf("`%s` must be a single non-empty string, not %s.", arg, describe(x)),
+                   call)
+  }
+  x
+}
+
+# A file path, or the file of an RSQLite connection; ~ is expanded.
+database_path <- function(x, call) {
+  if (inherits(x, "SQLiteConnection")) {
+    path <- x@dbname
+    in_memory <- path %in% c("", ":memory:") || grepl("^file:(:memory:|.*[?&]mode=memory)", path)
+    if (in_memory) {
+      argument_error(paste("`db_path` is a connection to an in-memory or temporary RSQLite",
+                           "database; expand_table() works on database files: connect to a",
+                           "file path instead."), call)
+    }
+    return(path)
+  }
+  x <- as_text(x)
+  if (!is_single_name(x)) {
+    argument_error(paste0("`db_path` must be a file path (a single string) or an RSQLite ",
+                          "connection to a file, not ", describe(x), "."), call)
+  }
+  path.expand(x)
+}
+
+# Names of source columns: a character vector of at least one name, none NA or empty.
+name_vector <- function(x, arg, what, call) {
+  x <- as_text(x)
+  if (length(x) == 0 && (is.null(x) || is.character(x))) {
+    argument_error(sprintf("`%s` is empty: at least one %s is needed.", arg, what), call)
+  }
+  if (!is.character(x)) {
+    argument_error(sprintf("`%s` must be a character vector of column names, not %s.", arg,
+                           describe(x)), call)
+  }
+  bad <- which(is.na(x) | !nzchar(x))
+  if (length(bad) > 0) {
+    argument_error(sprintf("`%s` must not contain `NA` or empty names; element %d is %s.", arg,
+                           bad[[1]], describe(x[[bad[[1]]]])), call)
+  }
+  unname(x)
+}
+
+# Declared types given by the caller: one per copy column; "" declares none.
+type_vector <- function(x, copy_cols, call) {
+  x <- as_text(x)
+  if (!is.character(x)) {
+    argument_error(paste0("`copy_types` must be a character vector of SQL type names or ",
+                          "`NULL`, not ", describe(x), "."), call)
+  }
+  if (length(x) != length(copy_cols)) {
+    argument_error(sprintf(paste("`copy_types` must have one type per column of `copy_cols`",
+                                 "(%d), not %d; or be `NULL` to take the source's declared",
+                                 "types."), length(copy_cols), length(x)), call)
+  }
+  if (anyNA(x)) {
+    argument_error(sprintf(paste("`copy_types` must not contain `NA`; element %d is `NA`",
+                                 "(\"\" declares no type)."), which(is.na(x))[[1]]), call)
+  }
+  unname(x)
+}
+
+flag <- function(x, arg, call) {
+  if (!(is.logical(x) && length(x) == 1 && !is.na(x))) {
+    argument_error(sprintf("`%s` must be `TRUE` or `FALSE`, not %s.", arg, describe(x)), call)
+  }
+  x
+}

@@ -5,8 +5,8 @@
 Reads every row of \code{source_table} in the SQLite file \code{db_path}. Each
 row covers the integer positions from its \code{begin_col} value to its
 \code{end_col} value, both included, and becomes one row of \code{out_table} per
-position. The output table is dropped and created anew. Its rows carry a
-running \code{id}, the source row's \code{id} as \code{rid}, the position in
+position. The output table is replaced as a whole. Its rows carry a running
+\code{id}, the source row's \code{id} as \code{rid}, the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
 positions 3, 4 and 5 with amount 10 each.
@@ -16,33 +16,113 @@ source table, so tables larger than memory never pass through R.
 }
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
-             copy_cols, copy_types, exp_cols, verbose = FALSE)
+             copy_cols, copy_types = NULL, exp_cols, verbose = FALSE)
 }
 \arguments{
-  \item{db_path}{Path of the SQLite database file. A leading \code{~} is expanded.}
-  \item{source_table}{Name of the source table. It must have a column \code{id}.}
-  \item{out_table}{Name of the output table; it must differ from \code{source_table}.
-    An existing table of this name is replaced.}
+  \item{db_path}{The SQLite database file: its path (a single string; a
+    leading \code{~} is expanded), or an RSQLite connection
+    (\code{SQLiteConnection}) to a file, whose file is then used. The file must
+    exist; it is never created. A connection to an in-memory or temporary
+    database (\code{":memory:"}, \code{""}) is an error. See \sQuote{Open
+    connections} for what a connection may be doing meanwhile.}
+  \item{source_table}{Name of the source table or view. It must have a column
+    \code{id}.}
+  \item{out_table}{Name of the output table; it must differ from
+    \code{source_table} and must not be read by it (through a view, for
+    example). An existing table of this name is replaced.}
   \item{begin_col, end_col}{Names of the source columns that hold the first and
     the last position of each row's range.}
   \item{pos_col}{Name of the output column that receives the position.}
-  \item{copy_cols}{Character vector (at least one name) of source columns copied
-    unchanged.}
-  \item{copy_types}{Character vector of SQL type names, one per copy column, used
-    as the columns' declared types in the output table (for example
-    \code{"TEXT"}, \code{"INTEGER"}, \code{"VARCHAR(20)"}; \code{""} for none).}
-  \item{exp_cols}{Character vector (at least one name) of numeric source columns
-    whose values are divided evenly over the positions; declared REAL.}
-  \item{verbose}{\code{TRUE} prints progress and log lines on the console.}
+  \item{copy_cols}{Character vector of source columns copied unchanged; at
+    least one is needed.}
+  \item{copy_types}{\code{NULL} (the default) to give each copy column of the
+    output table the type that the source declares for it (as
+    \code{PRAGMA table_info} reports it; \code{""} where it declares none, as
+    for a computed column of a view). Otherwise a character vector of SQL type
+    names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
+    \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
+    SQLite stores the copied values.}
+  \item{exp_cols}{Character vector of numeric source columns whose values are
+    divided evenly over the positions, declared REAL in the output table; at
+    least one is needed.}
+  \item{verbose}{\code{TRUE} prints progress and log lines on the console;
+    \code{FALSE} (the default) prints only what went wrong.}
 }
 \details{
+Names are single non-empty strings; a factor stands for its labels. Table and
+column names are matched as SQLite matches them, with ASCII letters in either
+case. Before anything is opened for writing, the arguments are checked, and the
+source table and every named column are looked up in the file; a name that is
+not there is an error that lists what there is.
+
 A row whose last position is smaller than its first yields no output row; a
 row with a NULL range bound is skipped and reported in the log. NULL copy and
-expansion values stay NULL. Failures after the output table exists (a source
-query that fails, inserts that fail) end in an R warning; fatal failures (the
-database cannot be opened, the output table cannot be created, the commit
-fails) end in an R error. A user interrupt stops the run; the rows inserted
-until then are committed.
+expansion values stay NULL. Copy values pass through SQLite's text form and are
+stored by the affinity of the declared type.
+
+What a run guarantees:
+\itemize{
+  \item The output table is replaced atomically: the old table is dropped, the
+    new one created and filled, and all of it is committed in one transaction.
+    Until the commit other connections see the old table; a run that does not
+    reach its commit leaves the file as it was.
+  \item Every fatal failure is an R error and changes nothing: the file cannot
+    be opened, a name or the source query is wrong, the output table cannot be
+    dropped or created, an insert fails in a way that would repeat (a full
+    disk, an I/O error, a lock), the file stays locked by another connection
+    for more than 5 seconds at a time, or the commit fails.
+  \item Inserts that fail for their own row only (a constraint of the declared
+    type, a value too big) are skipped: the run commits the other rows and ends
+    with a warning that counts them. The log shows the first 10 failures and
+    then how many more there were.
+  \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
+    interrupt; the old output table stays.
+}
+}
+\section{Open connections}{
+Connections of other processes may use the file meanwhile: the run waits up
+to 5 seconds at a time for their locks, and gives up with an error, having
+changed nothing, if they hold them longer. Readers keep seeing the old output
+table until the run commits.
+
+A connection of this R session (RSQLite, for example) is fine while it is idle:
+no transaction begun and not ended (\code{DBI::dbBegin()} without
+\code{dbCommit()} or \code{dbRollback()}), no result not yet cleared
+(\code{DBI::dbSendQuery()} without \code{dbClearResult()}). RSQLite carries its
+own copy of SQLite, and two copies in one process undo each other's file
+locks; so while such a connection is busy, and on a file in WAL journal mode
+while any such connection is open, \code{expand_table()} refuses to run, with
+an error that says so, and touches nothing. On Linux the package sees this for
+itself (through \file{/proc}); where \file{/proc/locks} is not available it
+cannot, and it is up to the caller to finish or disconnect such connections
+first, and to disconnect every connection of the session to a WAL file.
+}
+\section{Errors}{
+\itemize{
+  \item A wrong argument names the argument, for example
+    \dQuote{`db_path` must be a file path (a single string) or an RSQLite
+    connection to a file, not a number.}
+  \item A missing table or column lists what exists: \dQuote{source table
+    'contrcts' not found in '<path>' (tables: contracts, ...)},
+    \dQuote{source table 'contracts' has no column 'frist_day' (columns: id,
+    first_day, last_day, ...)}; the same for a missing \code{id}.
+  \item \dQuote{[expand_table] Could not open SQLite database '<path>'.}: the
+    file does not exist or cannot be opened; \dQuote{[expand_table] Could not
+    read the tables of '<path>' (...)}: it is no SQLite database, or locked.
+  \item \dQuote{[expand_table] '<path>' is in use by another SQLite connection
+    in this R session ...}: see \sQuote{Open connections}.
+  \item The run's own errors begin with \dQuote{[expand_table]}, say which
+    step failed (the source query, the output table, an insert, a lock that
+    was not released, the commit) and that nothing was changed.
+}
+}
+\section{Warning}{
+A run that committed but skipped something ends with one R warning that
+begins with \dQuote{[expand_table]}: \dQuote{<k> of <n> attempted rows were not
+inserted} for inserts that failed for their own row; \dQuote{the source query
+failed: <reason>} for a source that failed while its rows were read (the rows
+inserted until then are kept). The log lines before it show the first
+failures.
 }
 \value{
 The number of positions processed (output rows attempted), as an integer
@@ -57,13 +137,12 @@ if (requireNamespace("DBI", quietly = TRUE) &&
     id = 1:2, first_day = c(3L, 10L), last_day = c(5L, 11L),
     region = c("north", "south"), amount = c(30, 8)
   ), overwrite = TRUE)
-  DBI::dbDisconnect(con)
 
-  expand_table(path, "contracts", "days", "first_day", "last_day", "day",
-               copy_cols = "region", copy_types = "TEXT", exp_cols = "amount")
-
-  con <- DBI::dbConnect(RSQLite::SQLite(), path)
+  # The idle connection may stand for its file.
+  expand_table(con, "contracts", "days", "first_day", "last_day", "day",
+               copy_cols = "region", exp_cols = "amount")
   print(DBI::dbReadTable(con, "days"))
+
   DBI::dbDisconnect(con)
   unlink(path)
 }

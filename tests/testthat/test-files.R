@@ -39,9 +39,12 @@ test_that("a file that is no database, a folder or a missing folder gives an R e
   dir.create(folder)
   writeLines("kept", file.path(folder, "inside.txt"))
   missing_folder <- file.path(dir, "missing", "db.sqlite")
+  not_a_database <- function(path) {
+    paste0("[expand_table] Could not read the tables of '", path, "' (file is not a database).")
+  }
   cases <- list(
-    list(path = text, error = "[expand_table] Cannot set database to asynchronous state!"),
-    list(path = random, error = "[expand_table] Cannot set database to asynchronous state!"),
+    list(path = text, error = not_a_database(text)),
+    list(path = random, error = not_a_database(random)),
     list(path = folder, error = cannot_open(folder)),
     list(path = missing_folder, error = cannot_open(missing_folder))
   )

@@ -67,15 +67,14 @@ test_that("a write lock held beyond the busy timeout ends the run with its step'
   cases <- list(
     # The drop is the run's first write.
     list(sql = "BEGIN IMMEDIATE", error = "Drop table error!"),
-    # An exclusive lock keeps even the first statement from reading the file.
-    list(sql = "BEGIN EXCLUSIVE",
-         error = "[expand_table] Cannot set database to asynchronous state!")
+    # An exclusive lock keeps even the look at the file's tables from reading it.
+    list(sql = "BEGIN EXCLUSIVE", error = "database is locked")
   )
   for (case in cases) {
     path <- locked_db()
     before <- user_data(path)
     run <- while_locked(path, case$sql, 60, function() expand(path))
-    expect_equal(run$error, case$error, info = case$sql)
+    expect_match(run$error, case$error, fixed = TRUE, info = case$sql)
     expect_equal(user_data(path), before, info = case$sql)
     expect_false(file.exists(journal(path)), info = case$sql)
   }

@@ -26,8 +26,7 @@ DBI::dbDisconnect(con)
 
 started <- Sys.time()
 rows <- expand_table(path, "contracts", "contract_days", "first_day", "last_day", "day",
-                     copy_cols = c("region", "product"), copy_types = c("TEXT", "TEXT"),
-                     exp_cols = c("revenue", "cost"))
+                     copy_cols = c("region", "product"), exp_cols = c("revenue", "cost"))
 seconds <- as.numeric(difftime(Sys.time(), started, units = "secs"))
 
 con <- DBI::dbConnect(RSQLite::SQLite(), path)

@@ -15,6 +15,10 @@ skip_under_valgrind <- function() {
 # wait_child. prefix goes in front of the command (for example setpriv).
 # The child is killed, if still running, when the calling test ends.
 start_child <- function(fun, ..., prefix = character(), env = parent.frame()) {
+  # The children's shell, signals and /proc are Linux's, and the fault tests
+  # take seconds: CRAN's run and other systems go without them.
+  skip_on_cran()
+  skip_on_os(c("windows", "mac", "solaris"))
   dir <- withr::local_tempdir(.local_envir = env)
   environment(fun) <- globalenv()
   saveRDS(list(fun = fun, args = list(...)), file.path(dir, "job.rds"))

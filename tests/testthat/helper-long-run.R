@@ -4,6 +4,7 @@
 # src(id, b, e, x, amt): `rows` rows of `positions` positions each, made by
 # SQLite itself, so that no row passes through R.
 long_source_db <- function(rows, positions, env = parent.frame()) {
+  skip_on_cran()
   local_db(c(
     "CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
     sprintf(paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)",

@@ -82,23 +82,25 @@ test_that("survival's data sets written with RSQLite keep their column types wit
   con <- DBI::dbConnect(RSQLite::SQLite(), path)
   withr::defer(DBI::dbDisconnect(con))
   colon <- survival::colon
+  # One position per year of follow-up.
   colon$first <- 1L
+  colon$years <- colon$time %/% 365L + 1L
   colon$nodes <- as.integer(colon$nodes)
   # Before, every copy column's type had to be spelt out, and a wrong guess
   # changed the stored values (TEXT on age stores '43.0' instead of 43).
   DBI::dbWriteTable(con, "colon", colon)
   copy <- c("rx", "sex", "age", "nodes", "status")
-  expect_identical(expand_table(con, "colon", "colon_days", "first", "time", "day",
-                                copy_cols = copy, exp_cols = "etype"), as.integer(sum(colon$time)))
+  expect_identical(expand_table(con, "colon", "colon_years", "first", "years", "year",
+                                copy_cols = copy, exp_cols = "etype"), as.integer(sum(colon$years)))
   source_types <- DBI::dbGetQuery(con, "PRAGMA table_info(colon)")
-  out_types <- DBI::dbGetQuery(con, "PRAGMA table_info(colon_days)")
+  out_types <- DBI::dbGetQuery(con, "PRAGMA table_info(colon_years)")
   expect_equal(out_types$type[match(copy, out_types$name)],
                source_types$type[match(copy, source_types$name)])
   expect_equal(unique(out_types$type[match(copy, out_types$name)]), c("TEXT", "REAL", "INTEGER"))
   stored <- DBI::dbGetQuery(con, paste("SELECT typeof(rx) AS rx, typeof(age) AS age,",
-                                       "typeof(nodes) AS nodes FROM colon_days LIMIT 1"))
+                                       "typeof(nodes) AS nodes FROM colon_years LIMIT 1"))
   expect_equal(stored, data.frame(rx = "text", age = "real", nodes = "integer"))
-  first <- DBI::dbGetQuery(con, "SELECT rx, sex, age FROM colon_days WHERE rid = 1 LIMIT 1")
+  first <- DBI::dbGetQuery(con, "SELECT rx, sex, age FROM colon_years WHERE rid = 1 LIMIT 1")
   expect_equal(first$rx, as.character(colon$rx[1]))
   expect_equal(first$age, colon$age[1])
 })

@@ -1,4 +1,5 @@
 #include "expansion/expansion.h"
+#include "expansion/expansion_error.h"
 #include "expansion/expansion_run.h"
 #include "expansion/run_params.h"
 #include "rconsole/rconsole.h"
@@ -54,8 +55,9 @@ extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SE
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = outcome.row_count;
-        interrupted = outcome.interrupted;
         copy_message(warning, outcome.warning.c_str());
+    } catch (const run_interrupted&) {
+        interrupted = true;
     } catch (const std::exception& failure) {
         copy_message(error, failure.what());
     } catch (...) {
@@ -65,6 +67,7 @@ extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SE
     interrupted = r_take_interrupt() || interrupted;
 
     if (error[0] != '\0') Rf_error("%s", error);
+    // The run has rolled back: an interrupted call changes nothing.
     if (interrupted) Rf_onintr();
     if (warning[0] != '\0') Rf_warning("%s", warning);
     return count_vector(count);

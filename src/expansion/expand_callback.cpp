@@ -1,20 +1,12 @@
 #include "expansion/expansion.h"
 #include "expansion/insert_failure.h"
+#include "expansion/run_checks.h"
 #include "expansion/number_text.h"
 #include "rconsole/rconsole.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Asking R costs a context switch, so the callback asks only now and then.
-bool interrupt_due(expand_job& job) {
-    if (--job.interrupt_countdown != 0) return false;
-    job.interrupt_countdown = expand_job_interrupt_interval;
-    if (!r_interrupt_requested()) return false;
-    job.interrupted = true;
-    return true;
-}
 
 // Copy values are bound as text, which SQLite would convert to the column's
 // affinity at every insert. Where that conversion is known to give the plain

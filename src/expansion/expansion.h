@@ -51,6 +51,11 @@ extern "C" {
 // the number of positions processed.
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
+// The routine of the R function: as expand_table, with a progress bar switch
+// (TRUE or FALSE) and the method ("rows" or "bulk").
+SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod);
+
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 

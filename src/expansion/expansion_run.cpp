@@ -1,8 +1,8 @@
 #include "expansion/expansion_run.h"
 
-#include "expansion/copy_affinity.h"
 #include "expansion/expansion.h"
 #include "expansion/expansion_error.h"
+#include "expansion/expansion_method.h"
 #include "expansion/insert_failure.h"
 #include "expansion/progress.h"
 #include "expansion/source_check.h"
@@ -15,15 +15,6 @@
 using sqlite::sqlite_con;
 
 namespace {
-
-// For each copy column, whether its declared type lets plain integers be bound
-// as integers (expand_job::integer_copy).
-std::vector<char> integer_copy_columns(const run_params& params) {
-    std::vector<char> flags;
-    for (const std::string& type : params.copy_types) flags.push_back(converts_integer_text(type));
-    return flags;
-}
-
 
 std::string failure_summary(const std::string& query_error, const expand_job& job) {
     std::vector<std::string> parts;
@@ -92,26 +83,21 @@ run_outcome run_expansion(const run_params& params) {
 
         run_outcome outcome;
         {
-            // The statement must be finalized before the connection is closed.
-            sqlite::sqlite_stmt insert_stmt(con);
+            // Its statements must be finalized before the connection is closed.
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
             create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
                                 params.copy_types, params.exp_cols, params.verbose);
-            prepare_insert_statement(insert_stmt, params.out_table, params.pos_col,
-                                     params.copy_cols, params.exp_cols, params.verbose);
+            method->prepare(params);
             if (params.verbose) print_sql(query);
 
-            const std::vector<char> integer_copy = integer_copy_columns(params);
-            expand_job job =
-                make_expand_job(insert_stmt, static_cast<std::uint32_t>(params.copy_cols.size()),
-                                static_cast<std::uint32_t>(params.exp_cols.size()),
-                                integer_copy.data());
+            expand_job& job = method->job;
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;
-            } else if (!con.exec_callback(query, expand_callback, &job)) {
+            } else if (!method->run(query)) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);

@@ -1,6 +1,6 @@
 #include "expansion/expansion.h"
-#include "expansion/expansion_error.h"
 #include "expansion/progress.h"
+#include "expansion/sqlite_failure.h"
 #include "sqlite/quote_identifier.h"
 
 using sqlite::quote_identifier;
@@ -10,10 +10,7 @@ extern "C" void create_output_table(sqlite::sqlite_con& con, const std::string& 
                                     const std::list<std::string>& copy_cols,
                                     const std::list<std::string>& copy_types,
                                     const std::list<std::string>& exp_cols, bool verbose) {
-    if (!con.drop_table(out_table)) {
-        con.close();
-        throw expansion_error("Drop table error!");
-    }
+    if (!con.drop_table(out_table)) close_on_failure(con, "Drop table error!");
     if (verbose) r_print("[expand_table] Drop table success.\n");
 
     std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) +
@@ -28,9 +25,6 @@ extern "C" void create_output_table(sqlite::sqlite_con& con, const std::string& 
     sql += "PRIMARY KEY(id));";
     if (verbose) print_sql(sql);
 
-    if (!con.create_table(sql)) {
-        con.close();
-        throw expansion_error("[expand_table] Create table error!");
-    }
+    if (!con.create_table(sql)) close_on_failure(con, "[expand_table] Create table error!");
     if (verbose) r_print("[expand_table] Create table success.\n");
 }

@@ -1,19 +1,12 @@
 #include "expansion/expansion.h"
+#include "expansion/insert_failure.h"
+#include "expansion/run_checks.h"
 #include "expansion/number_text.h"
 #include "rconsole/rconsole.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Asking R costs a context switch, so the callback asks only now and then.
-bool interrupt_due(expand_job& job) {
-    if (--job.interrupt_countdown != 0) return false;
-    job.interrupt_countdown = expand_job_interrupt_interval;
-    if (!r_interrupt_requested()) return false;
-    job.interrupted = true;
-    return true;
-}
 
 // Copy values are bound as text, which SQLite would convert to the column's
 // affinity at every insert. Where that conversion is known to give the plain
@@ -28,6 +21,32 @@ void bind_copy_value(sqlite::sqlite_stmt& stmt, int position, const char* text,
     }
 }
 
+// sqlite_stmt::step without its error line, which record_failed_insert writes
+// for as many failures as a run reports. False when the run must stop.
+bool insert(expand_job& job, sqlite::sqlite_stmt& stmt) {
+    if (stmt.con.con_status != sqlite::sqlite_con::CON_OPEN ||
+        stmt.stmt_status != sqlite::sqlite_stmt::STMT_PREPARED) {
+        // The statement reports why it cannot run.
+        if (!stmt.step()) {
+            stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
+            ++job.failed_count;
+        }
+        return true;
+    }
+    int result = sqlite3_step(stmt.stmt);
+    if (result != SQLITE_DONE) {
+        // A failed statement refuses new bindings until it is reset, and
+        // would run the failed row's values again in place of the next ones.
+        sqlite3_reset(stmt.stmt);
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ");
+    }
+    result = sqlite3_reset(stmt.stmt);
+    if (result != SQLITE_OK) {
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ");
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int expand_callback(void* data, int, char** argv, char**) {
@@ -37,8 +56,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (interrupt_due(job)) return 1;
 
     if (argv[1] == nullptr || argv[2] == nullptr) {
-        stmt.con.log_stream << "[expand_table.expand_callback] NULL range bound in source row "
-                            << (argv[0] ? argv[0] : "NULL") << "; row skipped.\n";
+        if (++job.null_bound_rows <= reported_failures) {
+            stmt.con.log_stream << "[expand_table.expand_callback] NULL range bound in source row "
+                                << (argv[0] ? argv[0] : "NULL") << "; row skipped.\n";
+        }
         return 0;
     }
     const std::int64_t first = read_integer(argv[1]);
@@ -70,14 +91,11 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     for (std::int64_t k = first;; ++k) {
         stmt.bind_int(1, static_cast<sqlite3_int64>(++stmt.id_counter));
         stmt.bind_int(3, k);
-        if (!stmt.step()) {
-            stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
-            ++job.failed_count;
-            // A failed statement refuses new bindings until it is reset, and
-            // would run the failed row's values again in place of the next ones.
-            sqlite3_reset(stmt.stmt);
-        }
+        if (!insert(job, stmt)) return 1;
         ++job.row_count;
+        // A lock wait that gave up inside the insert (a cache spill, say) may
+        // not have failed it: the run cannot go on without its lock.
+        if (stmt.con.lock_wait_expired || stmt.con.lock_wait_stopped) return 1;
         // Compared before the increment, so that a range ending at the largest
         // integer ends too.
         if (k == last) break;

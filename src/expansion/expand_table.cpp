@@ -1,4 +1,6 @@
+#include "expansion/expand_call.h"
 #include "expansion/expansion.h"
+#include "expansion/expansion_error.h"
 #include "expansion/expansion_run.h"
 #include "expansion/run_params.h"
 #include "rconsole/rconsole.h"
@@ -37,8 +39,8 @@ SEXP count_vector(std::int64_t count) {
 // R's error, warning and interrupt exits longjmp and would skip destructors, so
 // the run's C++ objects all live inside the try block; what R must hear of is
 // copied into plain buffers and raised only after the block has been left.
-extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                             SEXP pVerbose) {
+SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
+                 bool progress, const std::string& method) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
         Rf_error("%s", error);
     }
@@ -49,13 +51,15 @@ extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SE
     std::int64_t count = 0;
     bool interrupted = false;
     try {
-        const run_params params =
-            read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
+        run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
+        params.progress = progress;
+        params.method = method;
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = outcome.row_count;
-        interrupted = outcome.interrupted;
         copy_message(warning, outcome.warning.c_str());
+    } catch (const run_interrupted&) {
+        interrupted = true;
     } catch (const std::exception& failure) {
         copy_message(error, failure.what());
     } catch (...) {
@@ -65,7 +69,13 @@ extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SE
     interrupted = r_take_interrupt() || interrupted;
 
     if (error[0] != '\0') Rf_error("%s", error);
+    // The run has rolled back: an interrupted call changes nothing.
     if (interrupted) Rf_onintr();
     if (warning[0] != '\0') Rf_warning("%s", warning);
     return count_vector(count);
+}
+
+extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                             SEXP pVerbose) {
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, false, "rows");
 }

@@ -32,13 +32,29 @@ struct expand_job {
     // One flag per copy column: its declared type stores plain integer text as
     // that integer, so such values may be bound as integers. Null: all as text.
     const char* integer_copy = nullptr;
+    // Source rows skipped for a NULL range bound.
+    std::uint64_t null_bound_rows = 0;
+    // The result code and SQLite's message of an insert failure that no later
+    // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
+    int lasting_result = SQLITE_OK;
+    std::string lasting_message;
 };
+
+// The job of a run whose query selects copy_count copy and exp_count expansion
+// columns, with nothing counted yet.
+expand_job make_expand_job(sqlite::sqlite_stmt& insert_stmt, std::uint32_t copy_count,
+                           std::uint32_t exp_count, const char* integer_copy = nullptr);
 
 extern "C" {
 
 // The .Call entry point: checks its arguments, runs one expansion and returns
 // the number of positions processed.
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
+
+// The routine of the R function: as expand_table, with a progress bar switch
+// (TRUE or FALSE) and the method ("rows" or "bulk").
+SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).

@@ -10,4 +10,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The user interrupted the run, which has rolled back; the entry point ends the
+// call as an R interrupt once every object of the run is gone.
+class run_interrupted : public std::exception {
+public:
+    const char* what() const noexcept override { return "interrupted"; }
+};
+
 #endif

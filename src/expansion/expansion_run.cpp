@@ -1,10 +1,13 @@
 #include "expansion/expansion_run.h"
 
-#include "expansion/copy_affinity.h"
 #include "expansion/expansion.h"
 #include "expansion/expansion_error.h"
+#include "expansion/expansion_method.h"
+#include "expansion/insert_failure.h"
 #include "expansion/progress.h"
+#include "expansion/source_check.h"
 #include "expansion/source_query.h"
+#include "expansion/sqlite_failure.h"
 #include "rconsole/rconsole.h"
 
 #include <vector>
@@ -13,31 +16,53 @@ using sqlite::sqlite_con;
 
 namespace {
 
-// For each copy column, whether its declared type lets plain integers be bound
-// as integers (expand_job::integer_copy).
-std::vector<char> integer_copy_columns(const run_params& params) {
-    std::vector<char> flags;
-    for (const std::string& type : params.copy_types) flags.push_back(converts_integer_text(type));
-    return flags;
-}
-
-expand_job make_job(sqlite::sqlite_stmt& insert_stmt, const run_params& params,
-                    const std::vector<char>& integer_copy) {
-    const auto copy_count = static_cast<std::uint32_t>(params.copy_cols.size());
-    const auto exp_count = static_cast<std::uint32_t>(params.exp_cols.size());
-    return expand_job{&insert_stmt, copy_count + 3, copy_count + exp_count + 2, 0, 0,
-                      expand_job_interrupt_interval, false, integer_copy.data()};
-}
-
 std::string failure_summary(const std::string& query_error, const expand_job& job) {
-    std::string summary;
-    if (!query_error.empty()) summary = "the source query failed: " + query_error;
+    std::vector<std::string> parts;
+    if (!query_error.empty()) parts.push_back("the source query failed: " + query_error);
     if (job.failed_count > 0) {
-        if (!summary.empty()) summary += "; ";
-        summary += std::to_string(job.failed_count) + " of " + std::to_string(job.row_count) +
-                   " attempted rows were not inserted";
+        parts.push_back(std::to_string(job.failed_count) + " of " +
+                        std::to_string(job.row_count) + " attempted rows were not inserted");
     }
-    return summary.empty() ? summary : "[expand_table] " + summary + ".";
+    if (job.null_bound_rows > 0) {
+        parts.push_back(std::to_string(job.null_bound_rows) +
+                        " source rows with a NULL range bound were skipped");
+    }
+    if (parts.empty()) return "";
+    std::string summary = "[expand_table] " + parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) summary += "; " + parts[i];
+    return summary + ".";
+}
+
+void open_database(sqlite_con& con) {
+    // A lock wait ends at once when the user interrupts.
+    con.stop_waiting = r_interrupt_requested;
+    // Only an existing file: a misspelt path must not leave a new database
+    // behind. One thread uses the connection, so SQLite's mutexes are not needed.
+    if (!con.open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) {
+        throw expansion_error("[expand_table] Could not open SQLite database '" + con.db_file +
+                              "'.\n");
+    }
+    // Opening reads the file's journal mode, which waits out a lock as well.
+    check_lock_wait(con);
+}
+
+// BEGIN IMMEDIATE: the write lock is the run's before anything changes, so no
+// other writer can come between the read of the source and the inserts.
+void begin_transaction(sqlite_con& con) {
+    if (con.begin()) return;
+    check_lock_wait(con);
+    if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message);
+    close_on_failure(con, "[expand_table] Begin transaction error!");
+}
+
+// Every way a run stops early leaves the database as it was before the call.
+void end_stopped_run(sqlite_con& con, const expand_job& job) {
+    check_lock_wait(con);
+    if (job.interrupted) throw run_interrupted();
+    if (job.lasting_result != SQLITE_OK) {
+        throw expansion_error("[expand_table] Insert error: " + job.lasting_message +
+                              "; nothing was changed.");
+    }
 }
 
 }  // namespace
@@ -47,52 +72,48 @@ run_outcome run_expansion(const run_params& params) {
     // Declared in this order so that the log stream outlives the connection.
     basic_rostream<char, std::char_traits<char> > log_stream;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
-    if (!con.open()) {
-        throw expansion_error("[expand_table] Could not open SQLite database '" + params.db_path +
-                              "'.\n");
-    }
-    if (!con.set_sync(sqlite_con::SYNC_OFF)) {
-        con.close();
-        throw expansion_error("[expand_table] Cannot set database to asynchronous state!");
-    }
-
-    run_outcome outcome;
-    bool committed = false;
-    {
-        // The statement must be finalized before the connection is closed.
-        sqlite::sqlite_stmt insert_stmt(con);
-        create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                            params.copy_types, params.exp_cols, params.verbose);
-        prepare_insert_statement(insert_stmt, params.out_table, params.pos_col, params.copy_cols,
-                                 params.exp_cols, params.verbose);
+    try {
+        open_database(con);
+        if (!con.set_sync(sqlite_con::SYNC_OFF)) {
+            check_lock_wait(con);
+            close_on_failure(con, "[expand_table] Cannot set database to asynchronous state!");
+        }
         const std::string query = source_query(params);
-        if (params.verbose) print_sql(query);
+        check_source_query(con, query, params.out_table);
 
-        const std::vector<char> integer_copy = integer_copy_columns(params);
-        expand_job job = make_job(insert_stmt, params, integer_copy);
-        con.set_sync(sqlite_con::SYNC_OFF);
-        con.begin();
-        std::string query_error;
-        if (r_interrupt_requested()) {
-            job.interrupted = true;
-        } else if (!con.exec_callback(query, expand_callback, &job) && !job.interrupted) {
-            query_error = sqlite3_errmsg(con.db);
+        run_outcome outcome;
+        {
+            // Its statements must be finalized before the connection is closed.
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
+            // Settings cannot change inside the transaction.
+            con.set_sync(sqlite_con::SYNC_OFF);
+            begin_transaction(con);
+            create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
+                                params.copy_types, params.exp_cols, params.verbose);
+            method->prepare(params);
+            if (params.verbose) print_sql(query);
+
+            expand_job& job = method->job;
+            std::string query_error;
+            if (r_interrupt_requested()) {
+                job.interrupted = true;
+            } else if (!method->run(query)) {
+                query_error = sqlite3_errmsg(con.db);
+            }
+            log_unreported(job, log_stream);
+            end_stopped_run(con, job);
+            if (!con.commit()) close_on_failure(con, "[expand_table] Commit error!");
+            outcome.row_count = job.row_count;
+            outcome.warning = failure_summary(query_error, job);
         }
-        committed = con.commit();
-        if (committed) {
-            con.set_sync(sqlite_con::SYNC_FULL);
-            if (params.verbose) r_print("[expand_table] Closing database.\n");
-        }
-        outcome.row_count = job.row_count;
-        outcome.interrupted = job.interrupted;
-        outcome.warning = failure_summary(query_error, job);
-    }
-    // Closing with the transaction still open rolls it back: the caller must hear of it.
-    if (!committed) {
+        con.set_sync(sqlite_con::SYNC_FULL);
+        if (params.verbose) r_print("[expand_table] Closing database.\n");
+        if (!con.close()) throw expansion_error("Database closing error!");
+        if (params.verbose) r_print("[expand_table] Finished.\n");
+        return outcome;
+    } catch (...) {
+        // Rolls back whatever the run began; a second close does nothing.
         con.close();
-        throw expansion_error("[expand_table] Commit error!");
+        throw;
     }
-    if (!con.close()) throw expansion_error("Database closing error!");
-    if (params.verbose) r_print("[expand_table] Finished.\n");
-    return outcome;
 }

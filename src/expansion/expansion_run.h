@@ -11,12 +11,12 @@ struct run_outcome {
     std::int64_t row_count = 0;
     // What went wrong after the output table existed, for an R warning; empty when nothing did.
     std::string warning;
-    // The user interrupted; what was inserted until then is committed.
-    bool interrupted = false;
 };
 
 // One expansion from the source table into a new output table, in one
-// transaction. Fatal failures close the database and throw expansion_error.
+// transaction that replaces the old output table or, when anything stops the
+// run, leaves the database as it was. Fatal failures throw expansion_error,
+// an interrupt throws run_interrupted; both only after the database is closed.
 run_outcome run_expansion(const run_params& params);
 
 #endif

@@ -1,6 +1,6 @@
 #include "expansion/expansion.h"
-#include "expansion/expansion_error.h"
 #include "expansion/progress.h"
+#include "expansion/sqlite_failure.h"
 #include "sqlite/quote_identifier.h"
 
 using sqlite::quote_identifier;
@@ -19,7 +19,5 @@ extern "C" void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::s
     sql += ");";
     if (verbose) print_sql(sql);
 
-    if (stmt.prepare(sql)) return;
-    stmt.con.close();
-    throw expansion_error("[expand_table] Prepare statement error!");
+    if (!stmt.prepare(sql)) close_on_failure(stmt.con, "[expand_table] Prepare statement error!");
 }

@@ -1,6 +1,7 @@
 #include "expansion/run_params.h"
 
 #include "expansion/expansion_error.h"
+#include "sqlite/quote_identifier.h"
 
 namespace {
 
@@ -10,18 +11,6 @@ std::list<std::string> elements(SEXP strings) {
     std::list<std::string> list;
     for (R_xlen_t i = 0; i < Rf_xlength(strings); ++i) list.push_back(element(strings, i));
     return list;
-}
-
-// SQLite compares table names with ASCII letters folded to one case.
-bool same_table_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -44,7 +33,7 @@ run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP
 }
 
 void check_run_params(const run_params& params) {
-    if (same_table_name(params.out_table, params.source_table)) {
+    if (sqlite::same_name(params.out_table, params.source_table)) {
         throw expansion_error("out_table must differ from source_table!");
     }
     for (const std::string& type : params.copy_types) {

@@ -19,6 +19,10 @@ struct run_params {
     std::list<std::string> copy_types;
     std::list<std::string> exp_cols;
     bool verbose;
+    // Asked for by the R function only; the .Call entry point keeps the defaults.
+    bool progress = false;
+    // How the output rows are written: "rows" or "bulk".
+    std::string method = "rows";
 };
 
 // The message of the first of the nine argument checks that fails, or null.

@@ -1,5 +1,9 @@
 #include "expansion/expansion.h"
+#include "expansion/expansion_error.h"
 #include "expansion/source_layout.h"
+#include "rconsole/rconsole.h"
+
+#include <Rinterface.h>
 
 #include <cstring>
 #include <exception>
@@ -26,17 +30,23 @@ extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
         Rf_error("%s", "source_columns: pDbPath and pSourceTable must be single strings!");
     }
     char error[8192] = "";
+    bool interrupted = false;
     // Empty until the reading succeeds, so the error below skips no allocation.
     source_layout layout;
     try {
         layout = read_source_layout(R_CHAR(STRING_ELT(pDbPath, 0)),
                                     R_CHAR(STRING_ELT(pSourceTable, 0)));
+    } catch (const run_interrupted&) {
+        // The user ended a wait for another connection's lock.
+        interrupted = true;
     } catch (const std::exception& failure) {
         std::strncpy(error, failure.what(), sizeof error - 1);
     } catch (...) {
         std::strncpy(error, "[expand_table] Unexpected failure!", sizeof error - 1);
     }
+    interrupted = r_take_interrupt() || interrupted;
     if (error[0] != '\0') Rf_error("%s", error);
+    if (interrupted) Rf_onintr();
 
     const char* names[] = {"tables", "columns", "types", ""};
     SEXP result = Rf_protect(Rf_mkNamed(VECSXP, names));

@@ -1,6 +1,7 @@
 #include "expansion/source_layout.h"
 
 #include "expansion/expansion_error.h"
+#include "expansion/sqlite_failure.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/sqlite_con.h"
 
@@ -41,21 +42,20 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     source_layout layout;
     // The file is read only here, so a folder or a file that vanished is first noticed now.
     if (!con.exec_callback(tables_query, add_table, &layout)) {
-        const int code = con.last_result;
-        const std::string reason = sqlite3_errmsg(con.db);
-        con.close();
-        if (code == SQLITE_CANTOPEN) throw expansion_error(cannot_open(db_path));
-        throw expansion_error("[expand_table] Could not read the tables of '" + db_path + "' (" +
-                              reason + ").");
+        check_lock_wait(con);
+        if (con.last_result == SQLITE_CANTOPEN) {
+            con.close();
+            throw expansion_error(cannot_open(db_path));
+        }
+        close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }
     const std::string columns_query =
         "PRAGMA main.table_info(" + sqlite::quote_identifier(source_table) + ");";
     // A view whose own query no longer works has no columns to list.
     if (!con.exec_callback(columns_query, add_column, &layout)) {
-        const std::string reason = sqlite3_errmsg(con.db);
-        con.close();
-        throw expansion_error("[expand_table] Could not read the columns of source table '" +
-                              source_table + "' (" + reason + ").");
+        check_lock_wait(con);
+        close_on_failure(con, "[expand_table] Could not read the columns of source table '" +
+                                  source_table + "'");
     }
     con.close();
     return layout;

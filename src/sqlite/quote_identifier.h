@@ -8,6 +8,9 @@ namespace sqlite {
 // The name as an SQL identifier: in double quotes, each inner double quote doubled.
 std::string quote_identifier(const std::string& name);
 
+// Whether two names are one to SQLite, which folds ASCII letters to one case.
+bool same_name(const std::string& a, const std::string& b);
+
 }  // namespace sqlite
 
 #endif

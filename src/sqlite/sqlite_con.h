@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -31,7 +32,7 @@ public:
     static const std::string JRNL_WAL;
     static const std::string JRNL_OFF;
 
-    // How long a statement waits for a lock held by another connection.
+    // How long one wait for a lock held by another connection may last.
     static const int BUSY_TIMEOUT_MS = 5000;
 
     sqlite3* db;
@@ -43,6 +44,16 @@ public:
     std::stringstream sql_stream;
     std::ostream& log_stream;
     int verbose;
+    // The journal mode that the file had when it was opened; close puts it back.
+    std::string journal_mode;
+    // Asked between the sleeps of a lock wait; true ends the wait at once (a
+    // user interrupt, say). Null: waits are never cut short.
+    bool (*stop_waiting)();
+    // A lock wait ran out of time, or stop_waiting ended one. SQLite does not
+    // report every such failure (a cache spill that cannot lock is silent), so
+    // a caller that must not go on without its lock checks these.
+    bool lock_wait_expired;
+    bool lock_wait_stopped;
 
     sqlite_con(const std::string& db_file, std::ostream& log_stream, int verbose);
     sqlite_con(const sqlite_con&) = delete;
@@ -50,14 +61,20 @@ public:
     // Copies only the last result code.
     sqlite_con& operator=(const sqlite_con& other);
 
-    // Opens the file for reading and writing, creating it when it is missing.
+    // Opens for reading and writing and creates a missing file.
     bool open();
-    // Opens with sqlite3_open_v2's flags, for example SQLITE_OPEN_READONLY.
+    // Opens with the given sqlite3_open_v2 flags.
     bool open(int flags);
+    // Takes the write lock at once (BEGIN IMMEDIATE), so that the transaction
+    // never has to give up half way for want of it.
     bool begin();
     bool commit();
+    // Rolls back an open transaction; true also when SQLite rolled it back itself.
+    bool rollback();
     bool exec_callback(const std::string& sql, int (*callback)(void*, int, char**, char**),
                        void* data);
+    // Rolls back a transaction that was not committed, puts the settings back
+    // and closes.
     bool close();
 
     std::string sqlite_result(unsigned int code);
@@ -74,6 +91,16 @@ public:
 
     bool set_sync(const int& level);
     bool set_con_journal(const std::string& mode);
+
+    // Replaces SQLite's plain busy timeout, which can neither be cut short nor
+    // tell anyone that it gave up: waits in short sleeps, BUSY_TIMEOUT_MS at
+    // most per wait, asking stop_waiting between the sleeps.
+    void install_lock_wait();
+
+private:
+    static int wait_for_lock(void* con, int tries);
+    // When the present wait began.
+    std::int64_t wait_started_ms;
 };
 
 }  // namespace sqlite

@@ -17,7 +17,7 @@ struct ExpandCallback : ::testing::Test {
     std::ostringstream log;
     sqlite_con con{db.path(), log, 0};
     sqlite_stmt stmt{con};
-    expand_job job{&stmt, 5, 6, 0, 0, expand_job_interrupt_interval, false};
+    expand_job job = make_expand_job(stmt, 2, 2);
 
     void SetUp() override {
         ASSERT_TRUE(con.open());

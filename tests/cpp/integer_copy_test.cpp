@@ -38,7 +38,7 @@ struct one_copy_table {
     sqlite_con con{db.path(), log, 0};
     sqlite_stmt stmt{con};
     const char integer_copy[1];
-    expand_job job{&stmt, 4, 4, 0, 0, expand_job_interrupt_interval, false, integer_copy};
+    expand_job job = make_expand_job(stmt, 1, 1, integer_copy);
 
     explicit one_copy_table(const std::string& type) : integer_copy{converts_integer_text(type)} {
         EXPECT_TRUE(con.open());

@@ -53,8 +53,8 @@ TEST_F(OutputTable, FailuresCloseTheConnectionAndThrowTheirMessage) {
         std::string message;
     };
     const failure failures[] = {
-        {"out", {"id"}, "[expand_table] Create table error!"},
-        {"sqlite_master", {"x"}, "Drop table error!"},
+        {"out", {"id"}, "[expand_table] Create table error! (duplicate column name: id)"},
+        {"sqlite_master", {"x"}, "Drop table error! (table sqlite_master may not be dropped)"},
     };
     for (const failure& f : failures) {
         sqlite_con fresh(db.path(), log, 0);
@@ -88,7 +88,8 @@ TEST_F(OutputTable, InsertStatementThatCannotBePreparedClosesAndThrows) {
             try {
                 prepare_insert_statement(stmt, "missing", "pos", two_copies, one_exp, false);
             } catch (const expansion_error& error) {
-                EXPECT_STREQ(error.what(), "[expand_table] Prepare statement error!");
+                EXPECT_STREQ(error.what(),
+                             "[expand_table] Prepare statement error! (no such table: missing)");
                 throw;
             }
         },

@@ -243,14 +243,14 @@ TEST(SqliteConLifecycle, FailedBeginAndCommitAreReportedAndKeepTheStatus) {
     }
 }
 
-TEST(SqliteConLifecycle, CloseLeavesAnOpenTransactionUncommitted) {
+TEST(SqliteConLifecycle, CloseRollsBackAnOpenTransaction) {
     test_db db(numbers_table);
     logged_con c(db.path(), 0);
     ASSERT_TRUE(c.con.begin());
     ASSERT_TRUE(c.con.exec_callback("INSERT INTO t(v) VALUES ('lost');", nullptr, nullptr));
     EXPECT_TRUE(c.con.close());
     EXPECT_EQ(c.con.con_status, sqlite_con::CON_CLOSED);
-    EXPECT_EQ(c.con.com_status, sqlite_con::COM_BEGIN);
+    EXPECT_EQ(c.con.com_status, sqlite_con::COM_COMMITTED);
     EXPECT_EQ(c.con.db, nullptr);
     EXPECT_TRUE(db.query("SELECT * FROM t").empty());
 }
@@ -424,4 +424,64 @@ TEST(SqliteConLocks, WriteWaitsForAWriterThatLetsGoInTime) {
     EXPECT_GE(waited, std::chrono::milliseconds(250));
     EXPECT_EQ(c.log.text(), "");
     EXPECT_EQ(db.query("SELECT v FROM t"), std::vector<std::string>{"x"});
+}
+
+namespace {
+
+bool always_stop() { return true; }
+
+}  // namespace
+
+TEST(SqliteConLocks, AWaitThatIsToldToStopEndsAtOnceAndSaysSo) {
+    test_db db(numbers_table);
+    logged_con c(db.path(), 0);
+    lock_holder writer(db.path(), "BEGIN IMMEDIATE;");
+    c.con.stop_waiting = always_stop;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(c.con.begin());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(c.con.lock_wait_stopped);
+    EXPECT_FALSE(c.con.lock_wait_expired);
+    EXPECT_EQ(c.con.last_result, SQLITE_BUSY);
+}
+
+TEST(SqliteConLocks, BeginTakesTheWriteLockAtOnce) {
+    test_db db(numbers_table);
+    logged_con c(db.path(), 0);
+    ASSERT_TRUE(c.con.begin());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    sqlite3_close(other);
+}
+
+TEST(SqliteConLifecycle, RollbackUndoesTheTransactionAlsoAfterSqliteEndedIt) {
+    test_db db(numbers_table);
+    logged_con c(db.path(), 1);
+    ASSERT_TRUE(c.con.begin());
+    ASSERT_TRUE(c.con.exec_callback("INSERT INTO t(v) VALUES ('lost');", nullptr, nullptr));
+    EXPECT_TRUE(c.con.rollback());
+    EXPECT_EQ(c.con.com_status, sqlite_con::COM_COMMITTED);
+    EXPECT_TRUE(db.query("SELECT * FROM t").empty());
+    // A transaction that SQLite has ended itself (as on a full disk) is no failure.
+    ASSERT_TRUE(c.con.begin());
+    ASSERT_TRUE(c.con.exec_callback("ROLLBACK;", nullptr, nullptr));
+    c.log.clear();
+    EXPECT_TRUE(c.con.rollback());
+    EXPECT_EQ(c.log.text(), "");
+}
+
+TEST(SqliteConLifecycle, CloseKeepsTheJournalModeOfTheFile) {
+    for (const std::string mode : {"WAL", "DELETE"}) {
+        test_db db(numbers_table);
+        db.exec("PRAGMA journal_mode=" + mode + ";");
+        logged_con c(db.path(), 1);
+        EXPECT_EQ(c.con.journal_mode, mode);
+        ASSERT_TRUE(c.con.close());
+        EXPECT_NE(c.log.text().find("[sqlite_con] Journal mode: " + mode + "\n"), std::string::npos)
+            << c.log.text();
+        std::string lower = mode;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(ch));
+        EXPECT_EQ(db.query("PRAGMA journal_mode;"), std::vector<std::string>{lower});
+    }
 }

@@ -51,3 +51,7 @@ expand_native <- function(path, source_table = "src", out_table = "out", begin_c
 out_rows <- function(path, table = "out") {
   read_sql(path, paste0('SELECT * FROM "', table, '" ORDER BY id'))
 }
+
+cannot_open <- function(path) {
+  paste0("[expand_table] Could not open SQLite database '", path, "'.\n")
+}

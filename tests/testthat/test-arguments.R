@@ -140,3 +140,23 @@ test_that("the entry point's verbose accepts NA and integers; only the first ele
   expect_output(expand(path, verbose = TRUE), "[expand_table] Finished.", fixed = TRUE)
   expect_silent(expand(path, verbose = FALSE))
 })
+
+test_that("the R function's routine checks the entry point's arguments first, then its own", {
+  path <- source_db()
+  params <- c(path, "src", "out", "b", "e", "pos")
+  call_with <- function(params, progress = FALSE, method = "rows") {
+    .Call("expand_table_with", params, "x", "TEXT", "amt", 0L, progress, method,
+          PACKAGE = "quorvane")
+  }
+  cases <- list(
+    list(list(params = 1:6, progress = NA), "pParams must be character!"),
+    list(list(params = params, progress = NA), "pProgress must be TRUE or FALSE!"),
+    list(list(params = params, progress = c(TRUE, FALSE)), "pProgress must be TRUE or FALSE!"),
+    list(list(params = params, method = "fast"), "pMethod must be \"rows\" or \"bulk\"!"),
+    list(list(params = params, method = NA_character_), "pMethod must be \"rows\" or \"bulk\"!")
+  )
+  for (case in cases) {
+    expect_error(do.call(call_with, case[[1]]), case[[2]], fixed = TRUE)
+  }
+  expect_identical(call_with(params), 3L)
+})

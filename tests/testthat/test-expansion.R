@@ -77,7 +77,10 @@ test_that("negative and large positions and ids are stored as they are", {
 test_that("NULL values stay NULL and a NULL range bound skips its row with a log line", {
   path <- source_db(c("(NULL, 1, 2, NULL, NULL)", "(2, NULL, 3, 'b', 1)", "(3, 1, NULL, 'c', 1)",
                       "(4, 5, 5, 'd', 6)"))
-  output <- capture.output(count <- expand(path))
+  output <- capture.output(
+    expect_warning(count <- expand(path),
+                   "[expand_table] 2 source rows with a NULL range bound were skipped.", fixed = TRUE)
+  )
   expect_identical(count, 3L)
   expect_equal(output, c(
     "[expand_table.expand_callback] NULL range bound in source row 2; row skipped.",

@@ -8,59 +8,72 @@ test_that("a database that cannot be opened is an R error naming the path", {
   expect_length(dir(dir), 0)
 })
 
-test_that("a path to a missing file creates the database and its empty output table", {
-  path <- file.path(withr::local_tempdir(), "new.sqlite")
-  expect_output(
-    expect_warning(count <- expand_native(path),
-                   "[expand_table] the source query failed: no such table: src.", fixed = TRUE),
-    "[sqlite_con] exec_callback ERROR: no such table: src", fixed = TRUE
-  )
-  expect_identical(count, 0L)
-  expect_equal(table_names(path), "out")
-})
+test_that("a missing file or a mistake in the names is an R error that changes nothing", {
+  missing <- file.path(withr::local_tempdir(), "new.sqlite")
+  expect_error(expand(missing), cannot_open(missing), fixed = TRUE)
+  expect_false(file.exists(missing))
 
-test_that("a misspelt column fails the query instead of copying its own name", {
   path <- source_db()
-  for (args in list(list(copy_cols = "nosuch"), list(exp_cols = "nosuch"),
-                    list(begin_col = "nosuch"))) {
-    expect_output(
-      expect_warning(count <- do.call(expand_native, c(list(path), args)),
-                     "[expand_table] the source query failed: no such column: nosuch.",
-                     fixed = TRUE),
-      "exec_callback ERROR: no such column: nosuch", fixed = TRUE
-    )
-    expect_identical(count, 0L)
-    expect_equal(nrow(out_rows(path)), 0)
+  run_sql(path, c("CREATE TABLE noid (b, e, x, amt)", "INSERT INTO noid VALUES (1, 2, 'x', 3)",
+                  "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  before <- read_sql(path, "SELECT * FROM out")
+  cases <- list(
+    list(args = list(source_table = "missing"), message = "no such table: missing"),
+    list(args = list(copy_cols = "nosuch"), message = "no such column: nosuch"),
+    list(args = list(exp_cols = "nosuch"), message = "no such column: nosuch"),
+    list(args = list(begin_col = "nosuch"), message = "no such column: nosuch"),
+    list(args = list(source_table = "noid"), message = "no such column: id")
+  )
+  for (case in cases) {
+    # Past the R function, which finds these mistakes itself (test-source-names.R).
+    expect_silent(expect_error(do.call(expand_native, c(list(path), case$args)),
+                               paste("[expand_table] Source query error:", case$message),
+                               fixed = TRUE))
+    expect_equal(read_sql(path, "SELECT * FROM out"), before, info = case$message)
   }
-  run_sql(path, c("CREATE TABLE noid (b, e, x, amt)", "INSERT INTO noid VALUES (1, 2, 'x', 3)"))
-  expect_output(
-    expect_warning(expect_identical(expand_native(path, source_table = "noid"), 0L),
-                   "no such column: id", fixed = TRUE),
-    "exec_callback ERROR: no such column: id", fixed = TRUE
-  )
 })
 
-test_that("an output table that cannot be created is an R error and leaves no table", {
+test_that("a source that reads the output table is refused before anything changes", {
   path <- source_db()
-  for (args in list(list(copy_cols = "id"), list(pos_col = "rid"), list(copy_cols = "pos"),
-                    list(copy_types = "PRIMARY KEY"), list(out_table = "sqlite_x"))) {
-    run_sql(path, "CREATE TABLE IF NOT EXISTS out (old)")
-    if (!is.null(args$out_table)) run_sql(path, "DROP TABLE out")
+  run_sql(path, c("CREATE TABLE t (id, b, e, x, amt)", "INSERT INTO t VALUES (7, 1, 2, 'old', 4)",
+                  "CREATE VIEW v AS SELECT * FROM t",
+                  "CREATE VIEW joined AS SELECT src.id, src.b, src.e, t.x, src.amt FROM src JOIN t",
+                  "CREATE VIEW counted AS SELECT id, b, e, x, (SELECT count(*) FROM T) AS amt FROM src"))
+  before <- read_sql(path, "SELECT * FROM t")
+  for (source in c("v", "joined", "counted")) {
+    expect_error(expand(path, source_table = source, out_table = "t"),
+                 "[expand_table] out_table 't' is read by the source query!", fixed = TRUE)
+    expect_equal(read_sql(path, "SELECT * FROM t"), before, info = source)
+  }
+})
+
+test_that("an output table that cannot be created is an R error and leaves the old one", {
+  path <- source_db()
+  run_sql(path, c("CREATE TABLE out (old)", "INSERT INTO out VALUES ('kept')"))
+  for (args in list(list(copy_cols = "id"), list(pos_col = "rid"), list(copy_cols = "x", pos_col = "x"),
+                    list(copy_types = "PRIMARY KEY"))) {
     expect_output(
-      expect_error(do.call(expand_native, c(list(path), args)), "[expand_table] Create table error!",
+      expect_error(do.call(expand, c(list(path), args)), "[expand_table] Create table error! (",
                    fixed = TRUE),
       "[sqlite_con] Create_table (prepare) ERROR: SQLITE_ERROR", fixed = TRUE
     )
-    expect_equal(table_names(path), "src")
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(old = "kept"))
   }
+  expect_output(expect_error(expand(path, out_table = "sqlite_x"),
+                             "[expand_table] Create table error! (object name reserved for internal use: sqlite_x)",
+                             fixed = TRUE))
+  expect_equal(table_names(path), c("out", "src"))
 })
 
-test_that("an output table that cannot be dropped is an R error and leaves everything as it was", {
+test_that("an output table that cannot be dropped is an R error that says why and changes nothing", {
   path <- source_db()
-  run_sql(path, "CREATE VIEW out AS SELECT * FROM src")
-  expect_error(expand(path), "Drop table error!", fixed = TRUE)
-  expect_equal(read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name"),
-               data.frame(type = c("view", "table"), name = c("out", "src")))
+  run_sql(path, c("CREATE VIEW out AS SELECT * FROM src", "CREATE INDEX out2 ON src (x)"))
+  before <- read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name")
+  expect_error(expand(path), "Drop table error! (use DROP VIEW to delete view out)", fixed = TRUE)
+  expect_error(expand(path, out_table = "out2"),
+               "[expand_table] Create table error! (there is already an index named out2)",
+               fixed = TRUE)
+  expect_equal(read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name"), before)
 })
 
 test_that("inserts that fail are logged, counted and reported in a warning", {
@@ -80,4 +93,34 @@ test_that("inserts that fail are logged, counted and reported in a warning", {
   callback_line <- "[expand_table.expand_callback] Step error!"
   expect_equal(output, c(step_line, paste0(callback_line, step_line),
                          paste0(callback_line, step_line), callback_line))
+})
+
+test_that("many failed inserts print the first ten and a count, and the run goes on", {
+  path <- local_db(c("CREATE TABLE src (id, b, e, x, amt)",
+                     "INSERT INTO src VALUES (1, 1, 100000, 'same', 1e5)",
+                     "INSERT INTO src VALUES (2, 1, 1, 'other', 1)"))
+  output <- capture.output(
+    expect_warning(count <- expand(path, copy_types = "TEXT UNIQUE"),
+                   "[expand_table] 99999 of 100001 attempted rows were not inserted.", fixed = TRUE)
+  )
+  expect_identical(count, 100001L)
+  expect_equal(out_rows(path)[c("id", "rid", "x")],
+               data.frame(id = c(1, 100001), rid = c(1L, 2L), x = c("same", "other")))
+  expect_length(output, 12)
+  expect_equal(output[11:12], c("[expand_table.expand_callback] Step error!",
+                                "[expand_table] 99989 further failed inserts were not shown."))
+})
+
+test_that("NULL range bounds skip their rows, with ten log lines and a count in the warning", {
+  path <- source_db(c("(1, 3, 5, 'x', 30)", sprintf("(%d, NULL, 2, 'n', 1)", 2:21)))
+  output <- capture.output(
+    expect_warning(count <- expand(path),
+                   "[expand_table] 20 source rows with a NULL range bound were skipped.",
+                   fixed = TRUE)
+  )
+  expect_identical(count, 3L)
+  expect_equal(output, c(
+    sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.", 2:11),
+    "[expand_table] 10 further source rows with a NULL range bound were not shown."
+  ))
 })

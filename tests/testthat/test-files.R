@@ -23,9 +23,11 @@ expansion_errors <- function(paths) {
   }, error = conditionMessage), "", USE.NAMES = FALSE)
 }
 
-cannot_open <- function(path) {
-  paste0("[expand_table] Could not open SQLite database '", path, "'.\n")
+# What the R function's look at the file's tables says.
+not_a_database <- function(path) {
+  paste0("[expand_table] Could not read the tables of '", path, "' (file is not a database).")
 }
+
 
 test_that("a file that is no database, a folder or a missing folder gives an R error and changes no file", {
   dir <- withr::local_tempdir()
@@ -39,9 +41,6 @@ test_that("a file that is no database, a folder or a missing folder gives an R e
   dir.create(folder)
   writeLines("kept", file.path(folder, "inside.txt"))
   missing_folder <- file.path(dir, "missing", "db.sqlite")
-  not_a_database <- function(path) {
-    paste0("[expand_table] Could not read the tables of '", path, "' (file is not a database).")
-  }
   cases <- list(
     list(path = text, error = not_a_database(text)),
     list(path = random, error = not_a_database(random)),
@@ -65,10 +64,11 @@ test_that("a read-only database or folder gives an R error and the file stays as
   Sys.chmod(file.path(dir, "read-only folder"), "555")
   withr::defer(Sys.chmod(file.path(dir, "read-only folder"), "755"))
   cases <- list(
-    list(path = read_only, error = "Drop table error!"),
-    list(path = read_only_without_out, error = "[expand_table] Create table error!"),
+    list(path = read_only, error = "Drop table error! (attempt to write a readonly database)"),
+    list(path = read_only_without_out,
+         error = "[expand_table] Create table error! (attempt to write a readonly database)"),
     # No rollback journal can be made beside the file.
-    list(path = in_read_only_folder, error = "Drop table error!")
+    list(path = in_read_only_folder, error = "Drop table error! (attempt to write a readonly database)")
   )
   before <- file_snapshot(dir)
   # root may write whatever it likes; without that power it meets the modes

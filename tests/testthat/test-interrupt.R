@@ -1,9 +1,10 @@
-test_that("an interrupt stops a long run, keeps what was inserted and leaves R running", {
+test_that("an interrupt stops a long run, rolls it back and leaves R running", {
   skip_under_valgrind()
   positions <- 5e6
   template <- long_source_db(1e6, 5)
   run_sql(template, c("CREATE TABLE small (id, b, e, x, amt)",
-                      "INSERT INTO small VALUES (1, 1, 2, 'x', 2)"))
+                      "INSERT INTO small VALUES (1, 1, 2, 'x', 2)",
+                      "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   digest <- source_digest(template)
   start_size <- file.size(template)
   for (verbose in c(FALSE, TRUE)) {
@@ -34,19 +35,18 @@ test_that("an interrupt stops a long run, keeps what was inserted and leaves R r
     expect_equal(integrity(path), "ok", info = info)
     expect_false(file.exists(journal(path)), info = info)
     expect_equal(source_digest(path), digest, info = info)
-    # Committed up to the stop: the first rows of the run, without gaps.
-    committed <- read_sql(path, "SELECT count(*) AS n, max(id) AS hi FROM out")
-    expect_gt(committed$n, 0)
-    expect_lt(committed$n, positions)
-    expect_equal(committed$hi, committed$n, info = info)
+    # A cancelled run never leaves a partial table that looks finished.
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = info)
 
     query_failure <- c("[sqlite_con] exec_callback ERROR: query aborted",
                        "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";")
     if (verbose) {
-      expect_true(all(c("[expand_table] Closing database.", "[expand_table] Finished.",
-                        query_failure, "[sqlite_con] Database transaction committed.",
+      expect_true(all(c(query_failure, "[sqlite_con] Database transaction rolled back.",
                         "[sqlite_con] Database connection closed.") %in% result$value$output),
                   info = info)
+      expect_false(any(c("[expand_table] Finished.", "[sqlite_con] Database transaction committed.")
+                       %in% result$value$output), info = info)
     } else {
       expect_equal(result$value$output, query_failure)
     }

@@ -1,19 +1,18 @@
-test_that("R killed mid-run leaves a sound file: source whole, output absent, empty or complete", {
+test_that("R killed mid-run leaves a sound file: source whole, old output table untouched", {
   skip_under_valgrind()
   positions <- 3e6
   template <- long_source_db(1e6, 3)
+  run_sql(template, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   digest <- source_digest(template)
   start_size <- file.size(template)
-  # When the kill comes, and what the output table may then be: at the start,
-  # not yet made or still empty; once the run's rows reach the file, they are
-  # not committed.
+  # When the kill comes: the drop of the old output table and the new rows
+  # belong to one transaction, which the next opening rolls back.
   cases <- list(
-    list(when = "as soon as R has started", ready = function(path) TRUE,
-         expected = c("absent", "empty")),
+    list(when = "as soon as R has started", ready = function(path) TRUE),
     list(when = "as the first rows reach the file",
-         ready = function(path) file.size(path) > start_size + 1e6, expected = "empty"),
+         ready = function(path) file.size(path) > start_size + 1e6),
     list(when = "with tens of megabytes written",
-         ready = function(path) file.size(path) > start_size + 30e6, expected = "empty")
+         ready = function(path) file.size(path) > start_size + 30e6)
   )
   for (case in cases) {
     path <- withr::local_tempfile(fileext = ".sqlite")
@@ -29,7 +28,8 @@ test_that("R killed mid-run leaves a sound file: source whole, output absent, em
     expect_equal(integrity(path), "ok", info = case$when)
     expect_false(file.exists(journal(path)), info = case$when)
     expect_equal(source_digest(path), digest, info = case$when)
-    expect_true(out_state(path, positions) %in% case$expected, info = case$when)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = case$when)
   }
   # The file works as before: the next run completes.
   expect_equal(expand(path), positions)

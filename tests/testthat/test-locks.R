@@ -1,45 +1,52 @@
 # Another program holds a lock on the file: a child R with a connection of its own.
 
-# Runs sql on path in a transaction that stays open until the file release
-# exists or hold_seconds have passed; the file ready says that it is held. With
-# a run_output table it first waits until an expansion run into that new table
-# has its own transaction under way: the table exists, and a rollback journal
-# is back (the creation's own is gone once the table can be seen).
-hold_lock <- function(path, sql, ready, release, hold_seconds, run_output = NULL) {
+# Whether an expansion run on path has its transaction under way and is
+# writing: its rollback journal exists, or in WAL mode its WAL holds frames.
+run_writing <- function(path) {
+  file.exists(paste0(path, "-journal")) || isTRUE(file.size(paste0(path, "-wal")) > 1e6)
+}
+
+# Runs sql on path and keeps what it took until the file release exists or
+# hold_seconds have passed; the file ready says that it is held. With
+# after_run it first waits until an expansion run on the file is writing.
+# Returns the error message of the first statement that failed, or NULL.
+hold_lock <- function(path, sql, ready, release, hold_seconds, after_run = FALSE) {
   con <- DBI::dbConnect(RSQLite::SQLite(), path)
   file.create(paste0(ready, ".connected"))
-  output_made <- function() {
-    tables <- tryCatch(DBI::dbListTables(con), error = function(e) character())
-    run_output %in% tables
-  }
-  if (!is.null(run_output)) {
-    while (!(output_made() && file.exists(paste0(path, "-journal"))) && !file.exists(release)) {
-      Sys.sleep(0.005)
+  if (after_run) {
+    while (!(file.exists(paste0(path, "-journal")) ||
+             isTRUE(file.size(paste0(path, "-wal")) > 1e6)) && !file.exists(release)) {
+      Sys.sleep(0.002)
     }
   }
-  for (statement in sql) {
-    if (startsWith(statement, "SELECT")) {
-      DBI::dbGetQuery(con, statement)
-    } else {
-      DBI::dbExecute(con, statement)
+  failure <- tryCatch({
+    for (statement in sql) {
+      if (startsWith(statement, "SELECT")) {
+        DBI::dbGetQuery(con, statement)
+      } else {
+        DBI::dbExecute(con, statement)
+      }
     }
-  }
+    NULL
+  }, error = conditionMessage)
   file.create(ready)
   deadline <- Sys.time() + hold_seconds
   while (!file.exists(release) && Sys.time() < deadline) Sys.sleep(0.01)
-  DBI::dbExecute(con, "COMMIT")
+  # Nothing to commit when sql began no transaction.
+  tryCatch(DBI::dbExecute(con, "COMMIT"), error = function(e) NULL)
   DBI::dbDisconnect(con)
-  TRUE
+  failure
 }
 
-# Starts a holder of sql on path, waits until it holds its lock, runs fun and
-# lets the holder go. Returns fun's value, its console text and its R error.
-while_locked <- function(path, sql, hold_seconds, fun, run_output = NULL) {
+# Starts a holder of sql on path, waits until it holds its lock (or, with
+# after_run, until it is connected), runs fun and lets the holder go. Returns
+# fun's value, its console text, its R error and what the holder met.
+while_locked <- function(path, sql, hold_seconds, fun, after_run = FALSE) {
   dir <- withr::local_tempdir()
   ready <- file.path(dir, "ready")
   release <- file.path(dir, "release")
-  holder <- start_child(hold_lock, path, sql, ready, release, hold_seconds, run_output)
-  wait_until(file.exists(if (is.null(run_output)) ready else paste0(ready, ".connected")) ||
+  holder <- start_child(hold_lock, path, sql, ready, release, hold_seconds, after_run)
+  wait_until(file.exists(if (after_run) paste0(ready, ".connected") else ready) ||
                child_ended(holder), 60, "the holder")
   error <- NULL
   output <- capture.output(value <- tryCatch(fun(), error = function(e) {
@@ -47,9 +54,14 @@ while_locked <- function(path, sql, hold_seconds, fun, run_output = NULL) {
     NULL
   }))
   file.create(release)
-  expect_equal(wait_child(holder)$status, 0L)
-  list(value = value, output = output, error = error, held = file.exists(ready))
+  ended <- wait_child(holder)
+  expect_equal(ended$status, 0L, info = ended$err)
+  list(value = value, output = output, error = error, held = file.exists(ready),
+       holder_error = ended$value)
 }
+
+lock_message <- paste("[expand_table] The database stayed locked by another connection for",
+                      "more than 5 s; nothing was changed.")
 
 locked_db <- function(env = parent.frame()) {
   path <- source_db(c("(1, 3, 5, 'x', 30)", "(2, 1, 1, 'y', 4)"), env = env)
@@ -62,21 +74,25 @@ user_data <- function(path) {
        out = read_sql(path, "SELECT * FROM out"))
 }
 
-test_that("a write lock held beyond the busy timeout ends the run with its step's error, nothing changed", {
+test_that("a lock held beyond the wait ends the run with the lock message, nothing changed", {
   skip_under_valgrind()
+  busy <- "SQLITE_BUSY\t5\tThe database file is locked"
   cases <- list(
-    # The drop is the run's first write.
-    list(sql = "BEGIN IMMEDIATE", error = "Drop table error!"),
-    # An exclusive lock keeps even the look at the file's tables from reading it.
-    list(sql = "BEGIN EXCLUSIVE", error = "database is locked")
+    # The run's write lock is refused.
+    list(sql = "BEGIN IMMEDIATE", output = paste0("[sqlite_con] begin ERROR: ", busy)),
+    # Even reading is refused, and so are the settings that closing puts back.
+    list(sql = "BEGIN EXCLUSIVE", output = c(paste0("[sqlite_con] set_sync ERROR:", busy),
+                                             paste0("[sqlite_con] set_con_journal ERROR: ", busy)))
   )
   for (case in cases) {
+    sql <- case$sql
     path <- locked_db()
     before <- user_data(path)
-    run <- while_locked(path, case$sql, 60, function() expand(path))
-    expect_match(run$error, case$error, fixed = TRUE, info = case$sql)
-    expect_equal(user_data(path), before, info = case$sql)
-    expect_false(file.exists(journal(path)), info = case$sql)
+    run <- while_locked(path, sql, 60, function() expand(path))
+    expect_equal(run$error, lock_message, info = sql)
+    expect_equal(run$output, case$output, info = sql)
+    expect_equal(user_data(path), before, info = sql)
+    expect_false(file.exists(journal(path)), info = sql)
   }
 })
 
@@ -91,30 +107,77 @@ test_that("a lock released within the busy timeout only delays the run", {
   }
 })
 
-test_that("a reader that holds the file past the busy timeout makes the commit fail, and the user is told", {
+test_that("a reader that starts during the run and holds past the wait stops it, nothing changed", {
+  skip_under_valgrind()
+  path <- long_source_db(1e6, 2)
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  digest <- source_digest(path)
+  run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60, function() expand(path),
+                      after_run = TRUE)
+  expect_true(run$held)
+  expect_null(run$holder_error)
+  # Whether the run meets the reader at a cache spill or at its commit.
+  expect_true(run$error %in% c(lock_message, "[expand_table] Commit error! (database is locked)"),
+              info = run$error)
+  expect_lte(length(run$output), 2)
+  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  expect_equal(source_digest(path), digest)
+  expect_equal(integrity(path), "ok")
+  expect_false(file.exists(journal(path)))
+})
+
+test_that("an interrupt ends a run that waits for a reader's lock at once, nothing changed", {
+  skip_under_valgrind()
+  path <- long_source_db(1e6, 2)
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  child <- start_child(function(path) {
+    tryCatch(quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt"),
+             interrupt = function(condition) "interrupted")
+  }, path)
+  wait_until(run_writing(path) || child_ended(child), 60, "the run to write")
+  reader <- DBI::dbConnect(RSQLite::SQLite(), path)
+  DBI::dbExecute(reader, "BEGIN")
+  DBI::dbGetQuery(reader, "SELECT count(*) FROM src")
+  # The run's next cache spill now waits for the reader.
+  Sys.sleep(1)
+  sent <- Sys.time()
+  tools::pskill(child$pid, tools::SIGINT)
+  result <- wait_child(child)
+  waited <- as.numeric(difftime(Sys.time(), sent, units = "secs"))
+  DBI::dbExecute(reader, "COMMIT")
+  DBI::dbDisconnect(reader)
+  expect_equal(result$value, "interrupted")
+  # Far within the five seconds that one wait may last.
+  expect_lt(waited, 3)
+  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  expect_equal(integrity(path), "ok")
+})
+
+test_that("another connection cannot begin a write while the run reads its source", {
+  skip_under_valgrind()
+  for (mode in c("delete", "wal")) {
+    path <- long_source_db(1e6, 2)
+    run_sql(path, paste0("PRAGMA journal_mode = ", mode))
+    # What sqlite3 -cmd ".timeout 1000" does: wait a second for the lock.
+    run <- while_locked(path, c("PRAGMA busy_timeout = 1000", "CREATE TABLE other (x)"), 0,
+                        function() expand(path), after_run = TRUE)
+    expect_equal(run$holder_error, "database is locked", info = mode)
+    expect_null(run$error)
+    expect_equal(run$value, 2e6, info = mode)
+    expect_equal(out_state(path, 2e6), "complete", info = mode)
+    expect_false("other" %in% table_names(path), info = mode)
+    expect_equal(integrity(path), "ok", info = mode)
+  }
+})
+
+test_that("a quiet run on a WAL file that another program has open prints nothing and keeps WAL", {
   skip_under_valgrind()
   path <- locked_db()
-  # Millions of source rows, few with a range: the run reads long and writes
-  # too little for its rows to leave memory before the commit.
-  run_sql(path, paste(
-    "CREATE VIEW slow AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n",
-    "WHERE i < 2000000) SELECT i AS id, 1 AS b, CASE WHEN i <= 100 THEN 1 ELSE 0 END AS e,",
-    "'x' AS x, 1.0 AS amt FROM n"
-  ))
-  before <- user_data(path)
-  run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
-                      function() expand(path, source_table = "slow", out_table = "fresh"),
-                      run_output = "fresh")
-  expect_true(run$held)
-  expect_equal(run$error, "[expand_table] Commit error!")
-  # The close that follows cannot restore the synchronous setting inside the
-  # failed transaction, and says so too.
-  expect_equal(run$output, c(
-    "[sqlite_con] commit ERROR: SQLITE_BUSY\t5\tThe database file is locked",
-    "[sqlite_con] set_sync ERROR:SQLITE_ERROR\t1\tSQL error or missing database"
-  ))
-  # Made before the transaction began, the output table stays, without the rolled-back rows.
-  expect_equal(out_state(path, 100, "fresh"), "empty")
-  expect_equal(user_data(path), before)
-  expect_false(file.exists(journal(path)))
+  run_sql(path, "PRAGMA journal_mode = WAL")
+  run <- while_locked(path, "SELECT count(*) FROM src", 60, function() expand(path))
+  expect_null(run$error)
+  expect_identical(run$value, 4L)
+  expect_equal(run$output, character())
+  expect_equal(read_sql(path, "PRAGMA journal_mode")[[1]], "wal")
+  expect_equal(out_rows(path)$pos, c(3L, 4L, 5L, 1L))
 })

@@ -13,10 +13,10 @@ test_that("a verbose run prints its progress lines first and the log text when i
     "[expand_table] Finished.",
     "[sqlite_con] Connection opened.",
     "[sqlite_con] Synchronous status: 0.",
-    "[sqlite_con] drop_table 'out' success.",
-    "[sqlite_con] Table creation success.",
     "[sqlite_con] Synchronous status: 0.",
     "[sqlite_con] Begin Database transaction.",
+    "[sqlite_con] drop_table 'out' success.",
+    "[sqlite_con] Table creation success.",
     "[sqlite_con] Database transaction committed.",
     "[sqlite_con] Synchronous status: 2.",
     "[sqlite_con] Synchronous status: 2.",
@@ -29,9 +29,8 @@ test_that("a verbose run prints its progress lines first and the log text when i
 test_that("a quiet run prints nothing, and error lines of the log still reach the console", {
   path <- source_db()
   expect_silent(expand(path))
-  output <- capture.output(expect_warning(expand_native(path, source_table = "missing")))
-  expect_equal(output, c(
-    "[sqlite_con] exec_callback ERROR: no such table: missing",
-    "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"missing\";"
-  ))
+  run_sql(path, "INSERT INTO src VALUES (2, NULL, 1, 'y', 1)")
+  output <- capture.output(expect_warning(expand(path)))
+  expect_equal(output,
+               "[expand_table.expand_callback] NULL range bound in source row 2; row skipped.")
 })

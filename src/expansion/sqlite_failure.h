@@ -1,0 +1,23 @@
+#ifndef QUORVANE_SQLITE_FAILURE_H
+#define QUORVANE_SQLITE_FAILURE_H
+
+#include "sqlite/sqlite_con.h"
+
+#include <string>
+
+// The R error text for a step that failed in SQLite: the step's own words, then
+// SQLite's account of the most recent failure on the connection, in parentheses.
+std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text);
+
+// Closes the connection (rolling back what the run began) and throws
+// expansion_error with sqlite_failure's text, read before the close loses it.
+[[noreturn]] void close_on_failure(sqlite::sqlite_con& con, const std::string& text);
+
+// The run's one message for a lock that another connection held too long.
+extern const char* const lock_timeout_message;
+
+// Throws run_interrupted when the user ended a lock wait, and expansion_error
+// with lock_timeout_message when a wait ran out of time; otherwise nothing.
+void check_lock_wait(const sqlite::sqlite_con& con);
+
+#endif

@@ -1,0 +1,35 @@
+# A really full disk: a small tmpfs, mounted where this machine allows it.
+
+# A folder on a tmpfs of size_mb megabytes, unmounted when the test ends; the
+# test is skipped where mounting is refused (not root, or no tmpfs).
+local_small_disk <- function(size_mb, env = parent.frame()) {
+  skip_on_os(c("windows", "mac", "solaris"))
+  skip_under_valgrind()
+  dir <- withr::local_tempdir(.local_envir = env)
+  status <- suppressWarnings(system2("mount", c("-t", "tmpfs", "-o", paste0("size=", size_mb, "m"),
+                                                "tmpfs", shQuote(dir)), stdout = FALSE,
+                                     stderr = FALSE))
+  if (!identical(status, 0L)) skip("mounting a small tmpfs is refused on this machine")
+  withr::defer(system2("umount", shQuote(dir)), envir = env)
+  dir
+}
+
+test_that("a full disk ends the run with SQLite's reason, bounded output and the old table kept", {
+  dir <- local_small_disk(30)
+  path <- file.path(dir, "full.sqlite")
+  run_sql(path, c("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+                  "INSERT INTO src VALUES (1, 1, 5000000, 'x', 5e6)",
+                  "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  output <- capture.output(
+    expect_error(expand(path),
+                 "[expand_table] Insert error: database or disk is full; nothing was changed.",
+                 fixed = TRUE)
+  )
+  # The failed insert and the query that it stopped.
+  expect_lte(length(output), 3)
+  expect_lt(sum(nchar(output)), 1000)
+  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  expect_equal(read_sql(path, "SELECT count(*) AS n FROM src")$n, 1)
+  expect_equal(integrity(path), "ok")
+  expect_false(file.exists(journal(path)))
+})

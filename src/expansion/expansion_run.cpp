@@ -4,6 +4,7 @@
 #include "expansion/expansion.h"
 #include "expansion/expansion_error.h"
 #include "expansion/progress.h"
+#include "expansion/shared_file_check.h"
 #include "expansion/source_query.h"
 #include "rconsole/rconsole.h"
 
@@ -44,6 +45,7 @@ std::string failure_summary(const std::string& query_error, const expand_job& jo
 
 run_outcome run_expansion(const run_params& params) {
     if (params.verbose) r_print("[expand_table] Opening Database\n");
+    check_file_not_shared(params.db_path);
     // Declared in this order so that the log stream outlives the connection.
     basic_rostream<char, std::char_traits<char> > log_stream;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);

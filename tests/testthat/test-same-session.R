@@ -41,68 +41,76 @@ shared_db <- function(wal, env = parent.frame()) {
 
 user_insert <- "INSERT INTO src VALUES (3, 2, 2, 'user', 1)"
 user_ids <- "SELECT id, x FROM src ORDER BY id"
+with_user_row <- data.frame(id = 1:3, x = c("x", "y", "user"))
 
-test_that("a connection of this session that holds the file makes the run refuse, and it keeps working", {
-  skip_without_proc()
-  skip_under_valgrind()
-  cases <- list(
-    list(name = "open transaction with pending writes", wal = FALSE,
-         start = function(con) {
-           DBI::dbBegin(con)
-           DBI::dbExecute(con, "UPDATE src SET x = 'changed' WHERE id = 1")
-           DBI::dbExecute(con, user_insert)
-         },
-         # Its reserved lock keeps other writers out until the commit.
-         blocks_writers = TRUE,
-         finish = function(con, started) DBI::dbCommit(con),
-         ids = data.frame(id = 1:3, x = c("changed", "y", "user"))),
-    list(name = "unfinished result", wal = FALSE,
-         start = function(con) {
-           result <- DBI::dbSendQuery(con, user_ids)
-           DBI::dbFetch(result, 1)
-           result
-         },
-         # Its shared lock keeps other writers from committing under the reader.
-         blocks_writers = TRUE,
-         finish = function(con, result) {
-           expect_equal(DBI::dbFetch(result)$x, "y")
-           DBI::dbClearResult(result)
-           DBI::dbExecute(con, user_insert)
-         },
-         ids = data.frame(id = 1:3, x = c("x", "y", "user"))),
-    list(name = "WAL database, queried", wal = TRUE,
-         start = function(con) DBI::dbGetQuery(con, "SELECT count(*) FROM src"),
-         blocks_writers = FALSE,
-         finish = function(con, started) DBI::dbExecute(con, user_insert),
-         ids = data.frame(id = 1:3, x = c("x", "y", "user"))),
-    list(name = "WAL database, only connected", wal = TRUE,
-         start = function(con) NULL,
-         blocks_writers = FALSE,
-         finish = function(con, started) DBI::dbExecute(con, user_insert),
-         ids = data.frame(id = 1:3, x = c("x", "y", "user")))
-  )
-  for (case in cases) {
+refusal_cases <- list(
+  list(name = "open transaction with pending writes", wal = FALSE,
+       start = function(con) {
+         DBI::dbBegin(con)
+         DBI::dbExecute(con, "UPDATE src SET x = 'changed' WHERE id = 1")
+         DBI::dbExecute(con, user_insert)
+       },
+       # Its reserved lock keeps other writers out until the commit.
+       blocks_writers = TRUE,
+       finish = function(con, started) DBI::dbCommit(con),
+       ids = data.frame(id = 1:3, x = c("changed", "y", "user"))),
+  list(name = "unfinished result", wal = FALSE,
+       start = function(con) {
+         result <- DBI::dbSendQuery(con, user_ids)
+         DBI::dbFetch(result, 1)
+         result
+       },
+       # Its shared lock keeps other writers from committing under the reader.
+       blocks_writers = TRUE,
+       finish = function(con, result) {
+         expect_equal(DBI::dbFetch(result)$x, "y")
+         DBI::dbClearResult(result)
+         DBI::dbExecute(con, user_insert)
+       },
+       ids = with_user_row),
+  list(name = "WAL database, queried", wal = TRUE,
+       start = function(con) DBI::dbGetQuery(con, "SELECT count(*) FROM src"),
+       blocks_writers = FALSE,
+       finish = function(con, started) DBI::dbExecute(con, user_insert),
+       ids = with_user_row),
+  list(name = "WAL database, only connected", wal = TRUE,
+       start = function(con) NULL,
+       blocks_writers = FALSE,
+       finish = function(con, started) DBI::dbExecute(con, user_insert),
+       ids = with_user_row)
+)
+
+for (case in refusal_cases) {
+  test_that(paste0("the run refuses a file of this session's connection (", case$name,
+                   "), and that connection keeps working"), {
+    skip_without_proc()
+    skip_under_valgrind()
     path <- shared_db(case$wal)
     con <- DBI::dbConnect(RSQLite::SQLite(), path)
+    withr::defer(if (DBI::dbIsValid(con)) DBI::dbDisconnect(con))
     started <- case$start(con)
     journal_before <- file.exists(journal(path))
 
-    expect_error(expand(path), the_message(path), fixed = TRUE, info = case$name)
+    error <- tryCatch({
+      expand(path)
+      NULL
+    }, error = conditionMessage)
+    expect_equal(error, the_message(path))
 
-    expect_equal(file.exists(journal(path)), journal_before, info = case$name)
+    expect_equal(file.exists(journal(path)), journal_before)
     if (case$blocks_writers) {
-      expect_match(from_other_process(path, c("BEGIN IMMEDIATE", "DELETE FROM src", "COMMIT")),
-                   "locked", info = case$name)
+      expect_equal(from_other_process(path, c("BEGIN IMMEDIATE", "DELETE FROM src", "COMMIT")),
+                   "database is locked")
     }
     case$finish(con, started)
     # Another process sees what the user wrote after the refusal.
-    expect_equal(from_other_process(path, user_ids), case$ids, info = case$name)
+    expect_equal(from_other_process(path, user_ids), case$ids)
     DBI::dbDisconnect(con)
-    expect_equal(read_sql(path, user_ids), case$ids, info = case$name)
-    expect_equal(integrity(path), "ok", info = case$name)
-    expect_equal(read_sql(path, "SELECT kept FROM out")$kept, "earlier output", info = case$name)
-  }
-})
+    expect_equal(read_sql(path, user_ids), case$ids)
+    expect_equal(integrity(path), "ok")
+    expect_equal(read_sql(path, "SELECT kept FROM out")$kept, "earlier output")
+  })
+}
 
 test_that("an idle connection of this session on a rollback-journal file does not stop the run", {
   skip_without_proc()

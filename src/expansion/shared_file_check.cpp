@@ -54,9 +54,10 @@ bool wal_file_open_elsewhere(const struct stat& db) {
 
 }  // namespace
 
-// A line reads "id: POSIX ADVISORY WRITE pid maj:min:inode start end"; a waiter
-// has "->" after the id, and OFD, flock and lease locks other types, none of
-// which the closing of a descriptor releases for the process.
+// A line reads "id: POSIX ADVISORY WRITE pid maj:min:inode start end". A waiter
+// has "->" after the id, which shifts every field, and holds nothing yet. OFD,
+// flock and lease locks belong to an open file, not to the process, so our
+// close does not release them.
 //
 // Only the inode is compared, not the device: /proc/locks prints the device of
 // the file system's superblock, which is not st_dev where the file system reports

@@ -5,6 +5,7 @@
 #include "expansion/expansion_method.h"
 #include "expansion/insert_failure.h"
 #include "expansion/progress.h"
+#include "expansion/shared_file_check.h"
 #include "expansion/source_check.h"
 #include "expansion/source_query.h"
 #include "expansion/sqlite_failure.h"
@@ -69,6 +70,7 @@ void end_stopped_run(sqlite_con& con, const expand_job& job) {
 
 run_outcome run_expansion(const run_params& params) {
     if (params.verbose) r_print("[expand_table] Opening Database\n");
+    check_file_not_shared(params.db_path);
     // Declared in this order so that the log stream outlives the connection.
     basic_rostream<char, std::char_traits<char> > log_stream;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "expansion/source_layout.h"
 
 #include "expansion/expansion_error.h"
+#include "expansion/shared_file_check.h"
 #include "expansion/sqlite_failure.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/sqlite_con.h"
@@ -35,6 +36,9 @@ std::string cannot_open(const std::string& db_path) {
 }  // namespace
 
 source_layout read_source_layout(const std::string& db_path, const std::string& source_table) {
+    // Opening and closing the file here would drop the locks that another SQLite
+    // library in this process holds on it.
+    check_file_not_shared(db_path);
     // The connection's log is not shown: a failure reaches the caller as the error.
     std::ostringstream log;
     sqlite_con con(db_path, log, 0);

@@ -25,7 +25,7 @@ expansion_errors <- function(paths) {
 
 # What the R function's look at the file's tables says.
 not_a_database <- function(path) {
-  paste0("[expand_table] Could not read the tables of '", path, "' (file is not a database).")
+  paste0("[expand_table] Could not read the tables of '", path, "' (file is not a database)")
 }
 
 

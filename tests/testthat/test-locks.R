@@ -80,15 +80,21 @@ test_that("a lock held beyond the wait ends the run with the lock message, nothi
   cases <- list(
     # The run's write lock is refused.
     list(sql = "BEGIN IMMEDIATE", output = paste0("[sqlite_con] begin ERROR: ", busy)),
-    # Even reading is refused, and so are the settings that closing puts back.
-    list(sql = "BEGIN EXCLUSIVE", output = c(paste0("[sqlite_con] set_sync ERROR:", busy),
-                                             paste0("[sqlite_con] set_con_journal ERROR: ", busy)))
+    # Even reading is refused: the R function's look at the file's tables
+    # waits, gives up with the same message and prints nothing.
+    list(sql = "BEGIN EXCLUSIVE", output = character(0)),
+    # The run itself, past that look, fails at its first setting, and so do
+    # the settings that closing puts back.
+    list(sql = "BEGIN EXCLUSIVE", native = TRUE,
+         output = c(paste0("[sqlite_con] set_sync ERROR:", busy),
+                    paste0("[sqlite_con] set_con_journal ERROR: ", busy)))
   )
   for (case in cases) {
     sql <- case$sql
     path <- locked_db()
     before <- user_data(path)
-    run <- while_locked(path, sql, 60, function() expand(path))
+    run <- while_locked(path, sql, 60,
+                        function() if (isTRUE(case$native)) expand_native(path) else expand(path))
     expect_equal(run$error, lock_message, info = sql)
     expect_equal(run$output, case$output, info = sql)
     expect_equal(user_data(path), before, info = sql)

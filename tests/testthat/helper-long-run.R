@@ -13,6 +13,15 @@ long_source_db <- function(rows, positions, env = parent.frame()) {
   ), env = env)
 }
 
+# A view of src whose first row comes only after SQLite has sorted all of
+# them: a run over it holds its write lock for a second before it writes
+# enough to need the file to itself, and another connection can begin to read
+# in between.
+late_source <- function(path) {
+  run_sql(path, "CREATE VIEW late AS SELECT * FROM src ORDER BY id DESC")
+  "late"
+}
+
 # A summary that changes with any row of src.
 source_digest <- function(path) {
   read_sql(path, paste("SELECT count(*) AS n, sum(id) AS ids, sum(b * 7 + e) AS ranges,",

@@ -118,8 +118,9 @@ test_that("a reader that starts during the run and holds past the wait stops it,
   path <- long_source_db(1e6, 2)
   run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   digest <- source_digest(path)
-  run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60, function() expand(path),
-                      after_run = TRUE)
+  source <- late_source(path)
+  run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
+                      function() expand(path, source_table = source), after_run = TRUE)
   expect_true(run$held)
   expect_null(run$holder_error)
   # Whether the run meets the reader at a cache spill or at its commit.
@@ -136,16 +137,19 @@ test_that("an interrupt ends a run that waits for a reader's lock at once, nothi
   skip_under_valgrind()
   path <- long_source_db(1e6, 2)
   run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
-  child <- start_child(function(path) {
-    tryCatch(quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt"),
+  source <- late_source(path)
+  # Connected before the run starts, so that it has read the schema already.
+  reader <- DBI::dbConnect(RSQLite::SQLite(), path, synchronous = NULL)
+  DBI::dbGetQuery(reader, "SELECT count(*) FROM out")
+  child <- start_child(function(path, source) {
+    tryCatch(quorvane::expand_table(path, source, "out", "b", "e", "pos", "x", "TEXT", "amt"),
              interrupt = function(condition) "interrupted")
-  }, path)
+  }, path, source)
   wait_until(run_writing(path) || child_ended(child), 60, "the run to write")
-  reader <- DBI::dbConnect(RSQLite::SQLite(), path)
   DBI::dbExecute(reader, "BEGIN")
   DBI::dbGetQuery(reader, "SELECT count(*) FROM src")
-  # The run's next cache spill now waits for the reader.
-  Sys.sleep(1)
+  # Once the source is sorted, the run's first cache spill waits for the reader.
+  Sys.sleep(3)
   sent <- Sys.time()
   tools::pskill(child$pid, tools::SIGINT)
   result <- wait_child(child)

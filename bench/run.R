@@ -429,12 +429,13 @@ if (!is.null(opt$table)) sink()
 
 if (!is.null(opt$chart)) {
   rates <- sapply(lengths, function(l) vapply(shown, function(name) rate(l, name), 0)) / 1e6
-  rates <- matrix(rates, nrow = length(shown), dimnames = list(shown, paste(lengths, "positions per row")))
+  groups_text <- sprintf("%d position%s per row", lengths, ifelse(lengths == 1, "", "s"))
+  rates <- matrix(rates, nrow = length(shown), dimnames = list(shown, groups_text))
   palette <- c(raw_append = "grey35", rows = "#1f77b4", bulk = "#17becf", floor = "#ff7f0e",
                sql_numbers = "#2ca02c", sql_series = "#98df8a", sql_cte = "#d62728",
                peer = "#9467bd")[shown]
   png(opt$chart, width = 1100, height = 620, res = 110)
-  par(mar = c(4, 4.5, 3.5, 1))
+  par(mar = c(4, 4.5, 3.5, 1), las = 1)
   centres <- barplot(rates, beside = TRUE, col = palette, border = NA,
                      ylim = c(0, max(rates) * 1.45), ylab = "million output rows per second",
                      main = sprintf("%s output rows per range length, median of %d rounds",

@@ -94,7 +94,7 @@ shown <- names(Filter(function(a) a$shown, approaches))
 methods <- intersect(c("rows", "bulk"), names(approaches))
 # Runs kept next to each other in a round, so that their ratio compares two
 # runs close in time; their order flips from round to round.
-groups <- list(c("rows", "rows_progress", "floor"), c("bulk", "bulk_progress"))
+groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk"))
 
 # Every source: the range lengths at the main size, and the scaling sizes.
 cases <- unique(rbind(data.frame(length = lengths, size = main_size, main = TRUE),
@@ -168,27 +168,45 @@ rows_differing <- function(db, ref_db, exact) {
                     paste(differ, collapse = " OR ")), attach = ref_db)$n
 }
 
+# Reads every output of one case and round: its summary and the row-by-row
+# comparisons that its check asks for. The outputs are read in parallel once
+# all the case's runs are done, so that reading times none of them.
+inspect_outputs <- function(round, files) {
+  inspect <- function(name) {
+    check <- approaches[[name]]$check
+    list(summary = summarise(files[[name]]),
+         floor = if (check == "floor_rows" && round == 1) {
+           rows_differing(files[[name]], files[["floor"]], exact = FALSE)
+         },
+         rows = if (check == "rows_method") rows_differing(files[[name]], files[["rows"]], exact = TRUE))
+  }
+  cores <- max(1L, min(length(files), parallel::detectCores() %/% 3L))
+  found <- parallel::mclapply(names(files), inspect, mc.cores = cores)
+  failed <- Filter(function(f) inherits(f, "try-error"), found)
+  if (length(failed) > 0) stop("reading the outputs failed: ", failed[[1]])
+  setNames(found, names(files))
+}
+
 check_outputs <- function(case, round, files, src) {
-  floor_sum <- summarise(files[["floor"]])
+  found <- inspect_outputs(round, files)
+  floor_sum <- found$floor$summary
   stopifnot(floor_sum$rows == src$rows, floor_sum$rids == src$rids, floor_sum$min_id == "1",
             floor_sum$max_id == src$rows, floor_sum$wrong_types == "0",
             close_enough(floor_sum$amount, src$amount), close_enough(floor_sum$weight, src$weight))
   for (name in setdiff(names(files), "floor")) {
     check <- approaches[[name]]$check
-    got <- summarise(files[[name]])
+    got <- found[[name]]$summary
     exact <- c("rows", "min_id", "max_id", "wrong_types")
     if (check != "limit") exact <- c(exact, "rids", "sum_pos", "sum_rid_pos", "sum_code", "sum_region")
     bad <- exact[unlist(got[exact]) != unlist(floor_sum[exact])]
     if (check != "limit") {
       for (col in c("amount", "weight")) if (!close_enough(got[[col]], floor_sum[[col]])) bad <- c(bad, col)
     }
-    if (check == "floor_rows" && round == 1) {
-      differing <- rows_differing(files[[name]], files[["floor"]], exact = FALSE)
-      if (differing != "0") bad <- c(bad, paste(differing, "rows differ from the floor's"))
+    if (!is.null(found[[name]]$floor) && found[[name]]$floor != "0") {
+      bad <- c(bad, paste(found[[name]]$floor, "rows differ from the floor's"))
     }
-    if (check == "rows_method") {
-      differing <- rows_differing(files[[name]], files[["rows"]], exact = TRUE)
-      if (differing != "0") bad <- c(bad, paste(differing, "rows differ from method \"rows\""))
+    if (!is.null(found[[name]]$rows) && found[[name]]$rows != "0") {
+      bad <- c(bad, paste(found[[name]]$rows, "rows differ from method \"rows\""))
     }
     if (length(bad) > 0) {
       stop(sprintf("%.0f rows of %d positions, round %d: %s does not match: %s", case$size,
@@ -223,6 +241,7 @@ checked <- 0L
 started <- Sys.time()
 log <- file.path(opt$scratch, "run.log")
 case_key <- function(length, size) sprintf("%d/%.0f", length, size)
+positions_text <- function(l) sprintf("%d position%s", l, ifelse(l == 1, "", "s"))
 for (i in seq_len(nrow(cases))) {
   src_db <- source_path(cases$length[[i]], cases$size[[i]])
   if (!file.exists(src_db)) {
@@ -267,8 +286,8 @@ for (round in seq_len(rounds)) {
     output_rows[[case_key(case$length, case$size)]] <- check_outputs(case, round, files, src)
     checked <- checked + length(files)
     unlink(unlist(files))
-    cat(sprintf("  round %d, %d positions per row, %.0f output rows: %s checked\n", round,
-                case$length, case$size, paste(order, collapse = ", ")))
+    cat(sprintf("  round %d, %s per row, %.0f output rows: %s checked\n", round,
+                positions_text(case$length), case$size, paste(order, collapse = ", ")))
   }
 }
 
@@ -308,8 +327,8 @@ cat(sprintf(paste("\n%s output rows per range length, %d rounds, %d cores; SQLit
             fmt_int(main_size), rounds, parallel::detectCores(),
             system2("pkg-config", c("--modversion", "sqlite3"), stdout = TRUE),
             RSQLite::rsqliteVersion()[[2]]))
-cat(sprintf("Source rows: %s\n", paste(sprintf("%s at %d positions", fmt_int(main_size / lengths),
-                                               lengths), collapse = ", ")))
+cat(sprintf("Source rows: %s\n", paste(fmt_int(main_size / lengths), "at", positions_text(lengths),
+                                       collapse = ", ")))
 cat(sprintf("Idle R peak RSS: %.1f MB with quorvane loaded, %.1f MB with DBI and RSQLite, %.1f MB with data.table too\n",
             mb(idle_kb[["quorvane"]]), mb(idle_kb[["rsqlite"]]), mb(idle_kb[["peer"]])))
 if (!has_bulk) {
@@ -429,8 +448,8 @@ if (!is.null(opt$table)) sink()
 
 if (!is.null(opt$chart)) {
   rates <- sapply(lengths, function(l) vapply(shown, function(name) rate(l, name), 0)) / 1e6
-  groups_text <- sprintf("%d position%s per row", lengths, ifelse(lengths == 1, "", "s"))
-  rates <- matrix(rates, nrow = length(shown), dimnames = list(shown, groups_text))
+  rates <- matrix(rates, nrow = length(shown),
+                  dimnames = list(shown, paste(positions_text(lengths), "per row")))
   palette <- c(raw_append = "grey35", rows = "#1f77b4", bulk = "#17becf", floor = "#ff7f0e",
                sql_numbers = "#2ca02c", sql_series = "#98df8a", sql_cte = "#d62728",
                peer = "#9467bd")[shown]

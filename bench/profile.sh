@@ -46,10 +46,10 @@ for length in "${lengths[@]}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-total() { callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1 + 0}'; }
+total() { callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); n = $1} END {printf "%.0f\n", n}'; }
 own() {
   callgrind_annotate --auto=no "$1" 2>/dev/null |
-    awk '/quorvane\.so\]$/ {gsub(",", "", $1); n += $1} END {print n + 0}'
+    awk '/quorvane\.so\]$/ {gsub(",", "", $1); n += $1} END {printf "%.0f\n", n}'
 }
 echo "Instructions at $rows output rows (callgrind; floor: main, quorvane: the expand_table call):"
 printf "  %-8s %-6s %15s %10s %12s\n" "pos/row" "name" "instructions" "vs floor" "in quorvane.so"

@@ -320,8 +320,10 @@ if (!is.null(opt$table)) sink(opt$table, split = TRUE)
 cat(sprintf("\nAll %d outputs checked (row count, distinct rid, ids, positions, copy values, types,",
             checked),
     "\nsums of the expansion columns within 1e-9 relative; in round 1 also row by row against",
-    "\nthe floor; the \"bulk\" method's in every round row by row against the \"rows\" method's:",
-    "\nvalues and storage classes of every column, bit for bit).\n")
+    if (has_bulk) {
+      paste("\nthe floor; the \"bulk\" method's in every round row by row against the \"rows\"",
+            "method's:\nvalues and storage classes of every column, bit for bit).\n")
+    } else "\nthe floor).\n")
 cat(sprintf(paste("\n%s output rows per range length, %d rounds, %d cores; SQLite %s",
                   "(C programs), %s (RSQLite, R approaches)\n"),
             fmt_int(main_size), rounds, parallel::detectCores(),

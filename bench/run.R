@@ -235,6 +235,7 @@ fresh_copy <- function(src_db, name) {
 
 results <- data.frame()
 surveys <- c()
+survey_failure <- NULL
 idle <- data.frame()
 output_rows <- c()
 checked <- 0L
@@ -279,8 +280,15 @@ for (round in seq_len(rounds)) {
     }
     if (is_default && has_survey) {
       db <- fresh_copy(src_db, "survey")
-      surveys <- c(surveys, run_process(rscript, c(file.path(opt$bench, "survey.R"), opt$bench, db),
-                                        log)[["seconds"]])
+      # The pre-pass takes what it names of the expansion's arguments; one that
+      # wants something else is reported, not a reason to lose the benchmark.
+      tryCatch({
+        r <- run_process(rscript, c(file.path(opt$bench, "survey.R"), opt$bench, db), log)
+        surveys <- c(surveys, r[["seconds"]])
+      }, error = function(e) {
+        has_survey <<- FALSE
+        survey_failure <<- conditionMessage(e)
+      })
       unlink(db)
     }
     output_rows[[case_key(case$length, case$size)]] <- check_outputs(case, round, files, src)
@@ -367,7 +375,13 @@ for (method in methods) {
 cat(sprintf("\nProgress bar and source pre-pass, %d positions per row, %s output rows:\n",
             default_length, fmt_int(n_out(default_length))))
 if (!has_progress) cat("  expand_table() has no \"progress\" argument in this build: not timed.\n")
-if (!has_survey) cat("  quorvane has no source_survey() in this build: the pre-pass is not timed.\n")
+if (!is.null(survey_failure)) {
+  lines <- strsplit(survey_failure, "\n")[[1]]
+  at <- c(grep("^Error", lines), 1L)[[1]]
+  cat("  source_survey() could not be timed:", trimws(lines[at:min(at + 1L, length(lines))]), "\n")
+} else if (!has_survey) {
+  cat("  quorvane has no source_survey() in this build: the pre-pass is not timed.\n")
+}
 survey_s <- if (has_survey) median(surveys) else 0
 if (has_survey) {
   cat(sprintf("  source_survey() alone: median %.3f s (rounds: %s)\n", survey_s,
@@ -435,8 +449,9 @@ if (has_progress || has_survey) {
       median(summary_of(default_length, paste0(method, "_progress"))$seconds - run$seconds)
     } else 0
     share <- 100 * (max(bar, 0) + survey_s) / run$median
-    cat(sprintf("  %s: pre-pass + bar together: %.1f%% of a run at %s rows (target < 3%%) %s\n",
-                method, share, fmt_int(n_out(default_length)), met(share < 3)))
+    what <- if (!has_progress) "pre-pass alone" else if (!has_survey) "bar alone" else "pre-pass + bar together"
+    cat(sprintf("  %s: %s: %.1f%% of a run at %s rows (target < 3%%) %s\n", method, what, share,
+                fmt_int(n_out(default_length)), met(share < 3)))
   }
 }
 if (length(scale_sizes) > 0) {

@@ -97,9 +97,9 @@ methods <- intersect(c("rows", "bulk"), names(approaches))
 groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk"))
 
 # Every source: the range lengths at the main size, and the scaling sizes.
-cases <- unique(rbind(data.frame(length = lengths, size = main_size, main = TRUE),
-                      data.frame(length = rep(default_length, length(scale_sizes)),
-                                 size = scale_sizes, main = rep(FALSE, length(scale_sizes)))))
+cases <- rbind(data.frame(length = lengths, size = main_size, main = TRUE),
+               data.frame(length = rep(default_length, length(scale_sizes)), size = scale_sizes,
+                          main = rep(FALSE, length(scale_sizes))))
 cases <- cases[!duplicated(cases[c("length", "size")]), ]
 source_path <- function(length, size) {
   file.path(opt$work, sprintf("source_%.0f_rows_%d_positions.sqlite", size, length))

@@ -1,10 +1,20 @@
 # expand_table() on the benchmark's source, in a fresh R process that loads
-# nothing but quorvane. Usage: Rscript quorvane.R BENCH_DIR DB_PATH
+# nothing but quorvane.
+# Usage: Rscript quorvane.R BENCH_DIR DB_PATH [method=rows|bulk] [progress=TRUE|FALSE]
+# With progress=TRUE the bar draws from the start and redraws in place as on a
+# terminal (the runner sends it to a file), so that its whole cost is timed.
 args <- commandArgs(trailingOnly = TRUE)
 source(file.path(args[[1]], "rss.R"))
+source(file.path(args[[1]], "expansion_args.R"))
 library(quorvane)
+# No loop at top level: R would load its byte compiler for it, 9 MB that
+# would count as the package's peak memory.
+flags <- args[-(1:2)]
+extra <- as.list(setNames(sub("^[^=]*=", "", flags), sub("=.*", "", flags)))
+if (!is.null(extra$progress)) {
+  extra$progress <- as.logical(extra$progress)
+  if (extra$progress) options(cli.progress_show_after = 0, cli.dynamic = TRUE)
+}
 started <- Sys.time()
-rows <- expand_table(args[[2]], "src", "expanded", "first_pos", "last_pos", "pos",
-                     copy_cols = c("region", "code"), copy_types = c("TEXT", "INTEGER"),
-                     exp_cols = c("amount", "weight"))
+rows <- do.call(expand_table, c(expansion_args(args[[2]]), extra))
 report(as.numeric(difftime(Sys.time(), started, units = "secs")), rows)

@@ -1,18 +1,21 @@
-# The benchmark runner. For every size it generates one source file; in every
-# round it runs each approach in a fresh process on a fresh copy of that file
-# (expand_table() and the floor back to back, the order rotating from round to
-# round), then checks each output against the source and against the floor's. Only when every check of
-# every run has passed does it print the comparison and the scaling table.
+# The benchmark runner. For every range length (positions per source row) it
+# generates one source that gives the same number of output rows; in every
+# round it runs each approach in a fresh process on a fresh copy of that
+# source (expand_table() and the floor back to back, the order rotating from
+# round to round), then checks each output against the source, the floor's
+# and, for the "bulk" method, the "rows" method's. Only when every check of
+# every run has passed does it print the tables and draw the chart.
 #
-# Usage: Rscript run.R --bench DIR --bin DIR --work DIR [--scratch DIR]
-#                      [--rounds 3] [--size 100000] [--sizes 25000,100000,200000]
-# --size is the source size of the comparison of all approaches; --sizes are
-# the three sizes of the scaling table (expand_table() and the floor). The
-# sources are kept in --work; the copies that the runs write go to --scratch
-# (default: --work), removed after each round's checks.
+# Usage: Rscript run.R --bench DIR --bin DIR --work DIR [--scratch DIR] [--chart PNG]
+#          [--table TXT] [--rounds 3] [--size 2500000] [--lengths 1,5,25,200] [--sizes A,B,C]
+# --size is the number of output rows of every range length; --sizes adds a
+# scaling table of expand_table() and the floor at the default range length
+# (25) over those output row counts. The sources are kept in --work; the
+# copies that the runs write go to --scratch (default: --work), removed after
+# each round's checks.
 suppressPackageStartupMessages(library(DBI))
 
-opt <- list(rounds = "3", size = "100000", sizes = "25000,100000,200000")
+opt <- list(rounds = "3", size = "2500000", lengths = "1,5,25,200", sizes = "")
 args <- commandArgs(trailingOnly = TRUE)
 while (length(args) > 0) {
   key <- sub("^--", "", args[[1]])
@@ -21,38 +24,94 @@ while (length(args) > 0) {
   args <- args[-(1:2)]
 }
 for (key in c("bench", "bin", "work")) if (is.null(opt[[key]])) stop("--", key, " is required")
+int_list <- function(text) sort(unique(as.numeric(strsplit(text, ",")[[1]])))
 rounds <- as.integer(opt$rounds)
-main_size <- as.integer(opt$size)
-scale_sizes <- sort(as.integer(strsplit(opt$sizes, ",")[[1]]))
-if (rounds < 1 || is.na(main_size) || anyNA(scale_sizes)) stop("bad --rounds, --size or --sizes")
-sizes <- sort(unique(c(main_size, scale_sizes)))
+main_size <- as.numeric(opt$size)
+lengths <- int_list(opt$lengths)
+scale_sizes <- if (nzchar(opt$sizes)) int_list(opt$sizes) else numeric(0)
+if (is.na(rounds) || rounds < 1 || is.na(main_size) || main_size < 1 || anyNA(lengths) ||
+    any(lengths < 1) || anyNA(scale_sizes)) {
+  stop("bad --rounds, --size, --lengths or --sizes")
+}
+# The source of the progress, pre-pass and scaling runs.
+default_length <- if (25 %in% lengths) 25 else lengths[[ceiling(length(lengths) / 2)]]
 if (is.null(opt$scratch)) opt$scratch <- opt$work
 for (dir in c(opt$work, opt$scratch)) dir.create(dir, recursive = TRUE, showWarnings = FALSE)
 rscript <- file.path(R.home("bin"), "Rscript")
 
-approaches <- list(
-  quorvane = list(label = "expand_table() (quorvane, R)", r = "quorvane",
-                  cmd = rscript, args = function(db) c(file.path(opt$bench, "quorvane.R"), opt$bench, db)),
-  floor = list(label = "row-by-row floor (C++, C API)", r = NA,
-               cmd = file.path(opt$bin, "floor"), args = function(db) db),
-  sql_numbers = list(label = "SQL: INSERT ... SELECT, numbers table", r = NA,
-                     cmd = file.path(opt$bin, "sql_variant"),
-                     args = function(db) c(db, file.path(opt$bench, "sql", "numbers.sql"))),
-  sql_cte = list(label = "SQL: INSERT ... SELECT, recursive CTE", r = NA,
-                 cmd = file.path(opt$bin, "sql_variant"),
-                 args = function(db) c(db, file.path(opt$bench, "sql", "cte.sql"))),
-  peer = list(label = "R in memory (RSQLite + data.table)", r = "peer",
-              cmd = rscript, args = function(db) c(file.path(opt$bench, "peer.R"), opt$bench, db))
-)
-# Approaches whose ids follow expand_table()'s order: compared row by row with the floor.
-same_order <- c("quorvane", "sql_numbers", "peer")
+# What this build of the package offers; each missing part is left out with a note.
+expand_formals <- names(formals(quorvane::expand_table))
+has_bulk <- "method" %in% expand_formals
+has_progress <- "progress" %in% expand_formals
+has_survey <- exists("source_survey", envir = asNamespace("quorvane"), inherits = FALSE)
 
-run_process <- function(cmd, args) {
-  out <- suppressWarnings(system2(cmd, args, stdout = TRUE, stderr = TRUE))
+quorvane_args <- function(method, progress = FALSE) {
+  flags <- c(if (has_bulk) paste0("method=", method),
+             if (has_progress) paste0("progress=", progress))
+  function(db, n) c(file.path(opt$bench, "quorvane.R"), opt$bench, db, flags)
+}
+sql_args <- function(file) function(db, n) c(db, file.path(opt$bench, "sql", file), sprintf("%.0f", n))
+r_args <- function(script) function(db, n) c(file.path(opt$bench, script), opt$bench, db)
+sql_variant <- file.path(opt$bin, "sql_variant")
+# check: "limit" (row count, ids and types only: its rows are constants),
+# "sums" (sums and types against the floor's), "floor_rows" (also row by row
+# against the floor in the first round), "rows_method" (also row by row, every
+# round and bit for bit, against the "rows" method's output). shown: in the
+# tables and the chart; the progress runs only give the bar's cost.
+approach <- function(label, cmd, args, r = NA, check = "sums", shown = TRUE, default_only = FALSE) {
+  list(label = label, cmd = cmd, args = args, r = r, check = check, shown = shown,
+       default_only = default_only)
+}
+approaches <- list(
+  raw_append = approach("raw-append limit (SQL, constant rows)", sql_variant, sql_args("append.sql"),
+                        check = "limit"),
+  rows = approach(if (has_bulk) "expand_table(), method \"rows\"" else "expand_table() (quorvane, R)",
+                  rscript, quorvane_args("rows"), r = "quorvane", check = "floor_rows"),
+  bulk = if (has_bulk) {
+    approach("expand_table(), method \"bulk\"", rscript, quorvane_args("bulk"), r = "quorvane",
+             check = "rows_method")
+  },
+  floor = approach("row-by-row floor (C++, C API)", file.path(opt$bin, "floor"),
+                   function(db, n) db),
+  sql_numbers = approach("SQL: INSERT ... SELECT, numbers table", sql_variant,
+                         sql_args("numbers.sql"), check = "floor_rows"),
+  sql_series = approach("SQL: INSERT ... SELECT, generate_series", rscript, r_args("series.R"),
+                        r = "rsqlite", check = "floor_rows"),
+  sql_cte = approach("SQL: INSERT ... SELECT, recursive CTE", sql_variant, sql_args("cte.sql")),
+  peer = approach("R in memory (RSQLite + data.table)", rscript, r_args("peer.R"), r = "peer",
+                  check = "floor_rows"),
+  rows_progress = if (has_progress) {
+    approach("rows, progress = TRUE", rscript, quorvane_args("rows", TRUE), r = "quorvane",
+             shown = FALSE, default_only = TRUE)
+  },
+  bulk_progress = if (has_progress && has_bulk) {
+    approach("bulk, progress = TRUE", rscript, quorvane_args("bulk", TRUE), r = "quorvane",
+             check = "rows_method", shown = FALSE, default_only = TRUE)
+  }
+)
+approaches <- Filter(Negate(is.null), approaches)
+shown <- names(Filter(function(a) a$shown, approaches))
+methods <- intersect(c("rows", "bulk"), names(approaches))
+# Runs kept next to each other in a round, so that their ratio compares two
+# runs close in time; their order flips from round to round.
+groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk"))
+
+# Every source: the range lengths at the main size, and the scaling sizes.
+cases <- rbind(data.frame(length = lengths, size = main_size, main = TRUE),
+               data.frame(length = rep(default_length, length(scale_sizes)), size = scale_sizes,
+                          main = rep(FALSE, length(scale_sizes))))
+cases <- cases[!duplicated(cases[c("length", "size")]), ]
+source_path <- function(length, size) {
+  file.path(opt$work, sprintf("source_%.0f_rows_%d_positions.sqlite", size, length))
+}
+
+run_process <- function(cmd, args, log) {
+  out <- suppressWarnings(system2(cmd, args, stdout = TRUE, stderr = log))
   status <- attr(out, "status")
   line <- grep("^RESULT ", out, value = TRUE)
   if ((!is.null(status) && status != 0) || length(line) != 1) {
-    stop("run failed: ", cmd, " ", paste(args, collapse = " "), "\n", paste(out, collapse = "\n"))
+    stop("run failed: ", cmd, " ", paste(args, collapse = " "), "\n", paste(out, collapse = "\n"),
+         "\n", paste(readLines(log), collapse = "\n"))
   }
   c(seconds = as.numeric(sub(".*seconds=([0-9.]+).*", "\\1", line)),
     peak_kb = as.numeric(sub(".*peak_kb=([0-9]+).*", "\\1", line)),
@@ -60,12 +119,17 @@ run_process <- function(cmd, args) {
     rows = if (grepl("rows=", line)) as.numeric(sub(".*rows=([0-9]+).*", "\\1", line)) else NA)
 }
 
+with_db <- function(db, query, attach = NULL) {
+  con <- dbConnect(RSQLite::SQLite(), db)
+  on.exit(dbDisconnect(con))
+  if (!is.null(attach)) dbExecute(con, "ATTACH DATABASE ? AS r", params = list(attach))
+  dbGetQuery(con, query)
+}
+
 # Everything that the checks compare; integer figures as text, so that no
 # 64-bit sum passes through a double.
 summarise <- function(db) {
-  con <- dbConnect(RSQLite::SQLite(), db)
-  on.exit(dbDisconnect(con))
-  dbGetQuery(con, "
+  with_db(db, "
     SELECT CAST(count(*) AS TEXT) AS rows, CAST(count(DISTINCT rid) AS TEXT) AS rids,
            CAST(min(id) AS TEXT) AS min_id, CAST(max(id) AS TEXT) AS max_id,
            CAST(sum(pos) AS TEXT) AS sum_pos, CAST(sum(rid * pos) AS TEXT) AS sum_rid_pos,
@@ -79,178 +143,342 @@ summarise <- function(db) {
 }
 
 source_summary <- function(db) {
-  con <- dbConnect(RSQLite::SQLite(), db)
-  on.exit(dbDisconnect(con))
-  dbGetQuery(con, "
+  with_db(db, "
     SELECT CAST(sum(last_pos - first_pos + 1) AS TEXT) AS rows, CAST(count(*) AS TEXT) AS rids,
            total(amount) AS amount, total(weight) AS weight FROM src")
 }
 
 close_enough <- function(a, b) abs(a - b) <= 1e-9 * max(abs(a), abs(b))
 
-# Rows of db that differ from the floor's row with the same id.
-rows_differing <- function(db, floor_db) {
-  con <- dbConnect(RSQLite::SQLite(), db)
-  on.exit(dbDisconnect(con))
-  dbExecute(con, "ATTACH DATABASE ? AS f", params = list(floor_db))
-  dbGetQuery(con, "
-    SELECT CAST(count(*) AS TEXT) AS n FROM expanded AS q LEFT JOIN f.expanded AS r ON r.id = q.id
-    WHERE r.id IS NULL OR q.rid IS NOT r.rid OR q.pos IS NOT r.pos OR q.region IS NOT r.region
-       OR q.code IS NOT r.code
-       OR abs(q.amount - r.amount) > 1e-12 * abs(r.amount)
-       OR abs(q.weight - r.weight) > 1e-12 * abs(r.weight)")$n
+# Rows of db that differ from the row with the same id in ref_db. Exact: the
+# same values and the same storage class in every column, so REALs equal bit
+# for bit (SQLite stores no NaN, and a REAL without fraction the same way
+# whatever its sign of zero). Otherwise the expansion values within 1e-12
+# relative, since the peers divide in their own way.
+rows_differing <- function(db, ref_db, exact) {
+  cols <- c("id", "rid", "pos", "region", "code", "amount", "weight")
+  differ <- if (exact) {
+    sprintf("q.%1$s IS NOT r.%1$s OR typeof(q.%1$s) <> typeof(r.%1$s)", cols)
+  } else {
+    c(sprintf("q.%1$s IS NOT r.%1$s", cols[1:5]),
+      sprintf("abs(q.%1$s - r.%1$s) > 1e-12 * abs(r.%1$s)", cols[6:7]))
+  }
+  with_db(db, paste("SELECT CAST(count(*) AS TEXT) AS n FROM expanded AS q",
+                    "LEFT JOIN r.expanded AS r ON r.id = q.id WHERE r.id IS NULL OR",
+                    paste(differ, collapse = " OR ")), attach = ref_db)$n
 }
 
-check_outputs <- function(size, round, files, src) {
-  floor_sum <- summarise(files[["floor"]])
+# Reads every output of one case and round: its summary and the row-by-row
+# comparisons that its check asks for. The outputs are read in parallel once
+# all the case's runs are done, so that reading times none of them.
+inspect_outputs <- function(round, files) {
+  inspect <- function(name) {
+    check <- approaches[[name]]$check
+    list(summary = summarise(files[[name]]),
+         floor = if (check == "floor_rows" && round == 1) {
+           rows_differing(files[[name]], files[["floor"]], exact = FALSE)
+         },
+         rows = if (check == "rows_method") rows_differing(files[[name]], files[["rows"]], exact = TRUE))
+  }
+  cores <- max(1L, min(length(files), parallel::detectCores() %/% 3L))
+  found <- parallel::mclapply(names(files), inspect, mc.cores = cores)
+  failed <- Filter(function(f) inherits(f, "try-error"), found)
+  if (length(failed) > 0) stop("reading the outputs failed: ", failed[[1]])
+  setNames(found, names(files))
+}
+
+check_outputs <- function(case, round, files, src) {
+  found <- inspect_outputs(round, files)
+  floor_sum <- found$floor$summary
   stopifnot(floor_sum$rows == src$rows, floor_sum$rids == src$rids, floor_sum$min_id == "1",
             floor_sum$max_id == src$rows, floor_sum$wrong_types == "0",
             close_enough(floor_sum$amount, src$amount), close_enough(floor_sum$weight, src$weight))
   for (name in setdiff(names(files), "floor")) {
-    got <- summarise(files[[name]])
-    exact <- c("rows", "rids", "min_id", "max_id", "sum_pos", "sum_rid_pos", "sum_code",
-               "sum_region", "wrong_types")
+    check <- approaches[[name]]$check
+    got <- found[[name]]$summary
+    exact <- c("rows", "min_id", "max_id", "wrong_types")
+    if (check != "limit") exact <- c(exact, "rids", "sum_pos", "sum_rid_pos", "sum_code", "sum_region")
     bad <- exact[unlist(got[exact]) != unlist(floor_sum[exact])]
-    for (col in c("amount", "weight")) if (!close_enough(got[[col]], floor_sum[[col]])) bad <- c(bad, col)
-    if (round == 1 && name %in% same_order) {
-      differing <- rows_differing(files[[name]], files[["floor"]])
-      if (differing != "0") bad <- c(bad, paste(differing, "rows differ from the floor's"))
+    if (check != "limit") {
+      for (col in c("amount", "weight")) if (!close_enough(got[[col]], floor_sum[[col]])) bad <- c(bad, col)
+    }
+    if (!is.null(found[[name]]$floor) && found[[name]]$floor != "0") {
+      bad <- c(bad, paste(found[[name]]$floor, "rows differ from the floor's"))
+    }
+    if (!is.null(found[[name]]$rows) && found[[name]]$rows != "0") {
+      bad <- c(bad, paste(found[[name]]$rows, "rows differ from method \"rows\""))
     }
     if (length(bad) > 0) {
-      stop(sprintf("size %d, round %d: %s does not match the floor: %s", size, round, name,
-                   paste(bad, collapse = ", ")))
+      stop(sprintf("%.0f rows of %d positions, round %d: %s does not match: %s", case$size,
+                   case$length, round, name, paste(bad, collapse = ", ")))
     }
   }
   as.numeric(floor_sum$rows)
 }
 
+# The order of one case's runs in one round: the groups stay together (their
+# order flipped in even rounds), and all slots rotate by one each round.
+run_order <- function(names_here, round) {
+  slots <- lapply(groups, function(g) intersect(if (round %% 2 == 0) rev(g) else g, names_here))
+  slots <- c(slots, as.list(setdiff(names_here, unlist(groups))))
+  slots <- Filter(length, slots)
+  shift <- (round - 1) %% length(slots)
+  unlist(slots[(seq_along(slots) + shift - 1L) %% length(slots) + 1L])
+}
+
+fresh_copy <- function(src_db, name) {
+  db <- file.path(opt$scratch, sprintf("run_%s.sqlite", name))
+  unlink(c(db, paste0(db, "-journal")))
+  file.copy(src_db, db)
+  db
+}
+
 results <- data.frame()
+surveys <- c()
+survey_failure <- NULL
 idle <- data.frame()
 output_rows <- c()
 checked <- 0L
 started <- Sys.time()
-for (size in sizes) {
-  src_db <- file.path(opt$work, sprintf("source_%d.sqlite", size))
+log <- file.path(opt$scratch, "run.log")
+case_key <- function(length, size) sprintf("%d/%.0f", length, size)
+positions_text <- function(l) sprintf("%d position%s", l, ifelse(l == 1, "", "s"))
+for (i in seq_len(nrow(cases))) {
+  src_db <- source_path(cases$length[[i]], cases$size[[i]])
   if (!file.exists(src_db)) {
-    out <- system2(rscript, c(file.path(opt$bench, "generate.R"), src_db, size), stdout = TRUE)
+    out <- system2(rscript, c(file.path(opt$bench, "generate.R"), src_db,
+                              sprintf("%.0f", cases$size[[i]]), cases$length[[i]]), stdout = TRUE)
     if (!is.null(attr(out, "status"))) stop("generation failed: ", paste(out, collapse = "\n"))
   }
 }
 for (round in seq_len(rounds)) {
-  for (kind in c("quorvane", "peer")) {
-    r <- run_process(rscript, c(file.path(opt$bench, "idle.R"), opt$bench, kind))
+  for (kind in c("quorvane", "rsqlite", "peer")) {
+    r <- run_process(rscript, c(file.path(opt$bench, "idle.R"), opt$bench, kind), log)
     idle <- rbind(idle, data.frame(kind = kind, round = round, peak_kb = r[["peak_kb"]]))
   }
-  for (size in sizes) {
-    src_db <- file.path(opt$work, sprintf("source_%d.sqlite", size))
+  for (i in seq_len(nrow(cases))) {
+    case <- cases[i, ]
+    src_db <- source_path(case$length, case$size)
     src <- source_summary(src_db)
-    # expand_table() and the floor run back to back (which one first alternates),
-    # so that each round also gives a ratio of two runs close in time; the
-    # other approaches rotate around that pair.
-    pair <- if (round %% 2 == 1) c("quorvane", "floor") else c("floor", "quorvane")
-    slots <- c(list(pair), if (size == main_size) as.list(setdiff(names(approaches), pair)))
-    shift <- (round - 1) %% length(slots)
-    order <- unlist(slots[(seq_along(slots) + shift - 1L) %% length(slots) + 1L])
+    is_default <- case$length == default_length && case$size == main_size
+    names_here <- if (case$main) names(approaches) else c(methods, "floor")
+    names_here <- Filter(function(n) is_default || !approaches[[n]]$default_only, names_here)
+    order <- run_order(names_here, round)
     files <- c()
     for (name in order) {
-      db <- file.path(opt$scratch, sprintf("run_%s.sqlite", name))
-      unlink(c(db, paste0(db, "-journal")))
-      file.copy(src_db, db)
+      db <- fresh_copy(src_db, name)
       a <- approaches[[name]]
-      r <- run_process(a$cmd, a$args(db))
+      r <- run_process(a$cmd, a$args(db, as.numeric(src$rows)), log)
       files[[name]] <- db
       if (!is.na(r[["rows"]]) && r[["rows"]] != as.numeric(src$rows)) {
-        stop(sprintf("size %d, round %d: %s returned %.0f rows, the source gives %s", size, round,
-                     name, r[["rows"]], src$rows))
+        stop(sprintf("%s, round %d: %s returned %.0f rows, the source gives %s",
+                     case_key(case$length, case$size), round, name, r[["rows"]], src$rows))
       }
-      results <- rbind(results, data.frame(size = size, round = round, approach = name,
-                                           seconds = r[["seconds"]], peak_kb = r[["peak_kb"]]))
+      results <- rbind(results, data.frame(length = case$length, size = case$size, round = round,
+                                           approach = name, seconds = r[["seconds"]],
+                                           peak_kb = r[["peak_kb"]]))
     }
-    output_rows[[as.character(size)]] <- check_outputs(size, round, files, src)
+    if (is_default && has_survey) {
+      db <- fresh_copy(src_db, "survey")
+      # The pre-pass takes what it names of the expansion's arguments; one that
+      # wants something else is reported, not a reason to lose the benchmark.
+      tryCatch({
+        r <- run_process(rscript, c(file.path(opt$bench, "survey.R"), opt$bench, db), log)
+        surveys <- c(surveys, r[["seconds"]])
+      }, error = function(e) {
+        has_survey <<- FALSE
+        survey_failure <<- conditionMessage(e)
+      })
+      unlink(db)
+    }
+    output_rows[[case_key(case$length, case$size)]] <- check_outputs(case, round, files, src)
     checked <- checked + length(files)
     unlink(unlist(files))
-    cat(sprintf("  round %d, %d source rows: %s checked\n", round, size,
-                paste(order, collapse = ", ")))
+    cat(sprintf("  round %d, %s per row, %.0f output rows: %s checked\n", round,
+                positions_text(case$length), case$size, paste(order, collapse = ", ")))
   }
 }
-cat(sprintf("\nAll %d outputs checked (row count, distinct rid, ids, positions, copy values, types,",
-            checked),
-    "\nsums of the expansion columns within 1e-9 relative; round 1 also row by row against the floor).\n")
 
 mb <- function(kb) kb / 1024
 idle_kb <- tapply(idle$peak_kb, idle$kind, median)
-summary_of <- function(size, name) {
-  rows <- results[results$size == size & results$approach == name, ]
+summary_of <- function(length, name, size = main_size) {
+  rows <- results[results$length == length & results$size == size & results$approach == name, ]
   a <- approaches[[name]]
   peak <- max(rows$peak_kb)
   list(median = median(rows$seconds), min = min(rows$seconds), max = max(rows$seconds),
-       peak = peak, above = if (is.na(a$r)) NA else peak - idle_kb[[a$r]])
-}
-# expand_table()'s time over the floor's in each round (the two ran back to back).
-paired_ratios <- function(size) {
-  q <- results[results$size == size & results$approach == "quorvane", ]
-  f <- results[results$size == size & results$approach == "floor", ]
-  q$seconds[order(q$round)] / f$seconds[order(f$round)]
+       seconds = rows$seconds[order(rows$round)], peak = peak,
+       above = if (is.na(a$r)) NA else peak - idle_kb[[a$r]])
 }
 fmt_above <- function(kb) if (is.na(kb)) "-" else sprintf("%.1f", mb(kb))
+fmt_int <- function(x) formatC(round(x), format = "f", digits = 0, big.mark = ",")
+met <- function(ok) if (ok) "met" else "not met"
+n_out <- function(length, size = main_size) output_rows[[case_key(length, size)]]
 
-n_out <- output_rows[[as.character(main_size)]]
-floor_main <- summary_of(main_size, "floor")
-cat(sprintf("\nComparison: %d source rows, %.0f output rows, %d rounds, %d cores, SQLite %s\n",
-            main_size, n_out, rounds, parallel::detectCores(), RSQLite::rsqliteVersion()[[2]]))
-cat(sprintf("Run files in %s\n", opt$scratch))
-cat(sprintf("Idle R peak RSS: %.1f MB with quorvane loaded, %.1f MB with DBI, RSQLite and data.table\n\n",
-            mb(idle_kb[["quorvane"]]), mb(idle_kb[["peer"]])))
-cat(sprintf("%-40s %9s %15s %12s %9s %13s %14s\n", "approach", "median s", "rows/s",
-            "min-max s", "vs floor", "peak RSS MB", "above idle MB"))
-for (name in names(approaches)) {
-  s <- summary_of(main_size, name)
-  cat(sprintf("%-40s %9.3f %15s %12s %8.2fx %13.1f %14s\n", approaches[[name]]$label, s$median,
-              format(round(n_out / s$median), big.mark = ","), sprintf("%.2f-%.2f", s$min, s$max),
-              s$median / floor_main$median, mb(s$peak), fmt_above(s$above)))
-}
-
-pr <- paired_ratios(main_size)
-cat(sprintf("\nexpand_table() / floor within each round (run back to back): %s; median %.3f\n",
-            paste(sprintf("%.3f", pr), collapse = ", "), median(pr)))
-cat("Seconds per round:\n")
-for (name in names(approaches)) {
-  rows <- results[results$size == main_size & results$approach == name, ]
-  cat(sprintf("  %-12s %s\n", name, paste(sprintf("%.3f", rows$seconds[order(rows$round)]),
-                                          collapse = "  ")))
-}
-
-cat(sprintf("\nScaling: expand_table() and the floor, %d rounds each\n\n", rounds))
-cat(sprintf("%-11s %12s %-9s %9s %14s %9s %14s %13s %14s\n", "source rows", "output rows",
-            "approach", "median s", "ns/output row", "vs first", "best round ns", "peak RSS MB",
-            "above idle MB"))
-per_row <- list()
-best_per_row <- list()
-for (name in c("quorvane", "floor")) {
-  for (size in scale_sizes) {
-    s <- summary_of(size, name)
-    n <- output_rows[[as.character(size)]]
-    per_row[[name]] <- c(per_row[[name]], s$median / n * 1e9)
-    best_per_row[[name]] <- c(best_per_row[[name]], s$min / n * 1e9)
-    cat(sprintf("%-11s %12s %-9s %9.3f %14.1f %8.2fx %14.1f %13.1f %14s\n",
-                format(size, big.mark = ","), format(n, big.mark = ","), name, s$median,
-                s$median / n * 1e9, per_row[[name]][[length(per_row[[name]])]] / per_row[[name]][[1]],
-                s$min / n * 1e9, mb(s$peak), fmt_above(s$above)))
+# One figure per approach and range length.
+print_matrix <- function(title, cell) {
+  cat(sprintf("\n%s\n%-40s", title, "approach"),
+      sprintf("%12s", paste(lengths, "pos/row")), "\n", sep = "")
+  for (name in shown) {
+    cat(sprintf("%-40s", approaches[[name]]$label),
+        sprintf("%12s", vapply(lengths, function(l) cell(l, name), "")), "\n", sep = "")
   }
 }
 
-q_main <- summary_of(main_size, "quorvane")
-above <- sapply(scale_sizes, function(size) summary_of(size, "quorvane")$above)
-spread <- max(per_row$quorvane) / min(per_row$quorvane) - 1
-best_spread <- max(best_per_row$quorvane) / min(best_per_row$quorvane) - 1
+if (!is.null(opt$table)) sink(opt$table, split = TRUE)
+cat(sprintf("\nAll %d outputs checked (row count, distinct rid, ids, positions, copy values, types,",
+            checked),
+    "\nsums of the expansion columns within 1e-9 relative; in round 1 also row by row against",
+    if (has_bulk) {
+      paste("\nthe floor; the \"bulk\" method's in every round row by row against the \"rows\"",
+            "method's:\nvalues and storage classes of every column, bit for bit).\n")
+    } else "\nthe floor).\n")
+cat(sprintf(paste("\n%s output rows per range length, %d rounds, %d cores; SQLite %s",
+                  "(C programs), %s (RSQLite, R approaches)\n"),
+            fmt_int(main_size), rounds, parallel::detectCores(),
+            system2("pkg-config", c("--modversion", "sqlite3"), stdout = TRUE),
+            RSQLite::rsqliteVersion()[[2]]))
+cat(sprintf("Source rows: %s\n", paste(fmt_int(main_size / lengths), "at", positions_text(lengths),
+                                       collapse = ", ")))
+cat(sprintf("Idle R peak RSS: %.1f MB with quorvane loaded, %.1f MB with DBI and RSQLite, %.1f MB with data.table too\n",
+            mb(idle_kb[["quorvane"]]), mb(idle_kb[["rsqlite"]]), mb(idle_kb[["peer"]])))
+if (!has_bulk) {
+  cat("expand_table() has no \"method\" argument in this build: the \"bulk\" rows are left out.\n")
+}
+rate <- function(l, name) n_out(l) / summary_of(l, name)$median
+print_matrix("Output rows per second (median of the rounds)",
+             function(l, name) fmt_int(rate(l, name)))
+print_matrix("Time over the floor's (medians)", function(l, name) {
+  sprintf("%.2fx", summary_of(l, name)$median / summary_of(l, "floor")$median)
+})
+print_matrix("Share of the raw-append limit's rows per second", function(l, name) {
+  sprintf("%.0f%%", 100 * summary_of(l, "raw_append")$median / summary_of(l, name)$median)
+})
+
+cat(sprintf("\n%-8s %-40s %9s %12s %12s %14s\n", "pos/row", "approach", "median s", "min-max s",
+            "peak RSS MB", "above idle MB"))
+for (l in lengths) {
+  for (name in shown) {
+    s <- summary_of(l, name)
+    cat(sprintf("%-8d %-40s %9.3f %12s %12.1f %14s\n", l, approaches[[name]]$label, s$median,
+                sprintf("%.2f-%.2f", s$min, s$max), mb(s$peak), fmt_above(s$above)))
+  }
+}
+cat("\nexpand_table() / floor within each round (run back to back):\n")
+for (method in methods) {
+  for (l in lengths) {
+    ratios <- summary_of(l, method)$seconds / summary_of(l, "floor")$seconds
+    cat(sprintf("  %-4s %3d pos/row: %s; median %.3f\n", method, l,
+                paste(sprintf("%.3f", ratios), collapse = ", "), median(ratios)))
+  }
+}
+
+cat(sprintf("\nProgress bar and source pre-pass, %d positions per row, %s output rows:\n",
+            default_length, fmt_int(n_out(default_length))))
+if (!has_progress) cat("  expand_table() has no \"progress\" argument in this build: not timed.\n")
+if (!is.null(survey_failure)) {
+  lines <- strsplit(survey_failure, "\n")[[1]]
+  at <- c(grep("^Error", lines), 1L)[[1]]
+  cat("  source_survey() could not be timed:", trimws(lines[at:min(at + 1L, length(lines))]), "\n")
+} else if (!has_survey) {
+  cat("  quorvane has no source_survey() in this build: the pre-pass is not timed.\n")
+}
+survey_s <- if (has_survey) median(surveys) else 0
+if (has_survey) {
+  cat(sprintf("  source_survey() alone: median %.3f s (rounds: %s)\n", survey_s,
+              paste(sprintf("%.3f", surveys), collapse = ", ")))
+}
+for (method in methods) {
+  run <- summary_of(default_length, method)
+  if (has_progress) {
+    with_bar <- summary_of(default_length, paste0(method, "_progress"))
+    diffs <- with_bar$seconds - run$seconds
+    cat(sprintf(paste("  %s: progress = TRUE %.3f s, FALSE %.3f s (medians); difference %+.3f s",
+                      "(%+.1f%%), per round %s\n"),
+                method, with_bar$median, run$median, median(diffs),
+                100 * median(diffs) / run$median, paste(sprintf("%+.3f", diffs), collapse = ", ")))
+  }
+  if (has_survey) {
+    cat(sprintf("  %s: the pre-pass is %.1f%% of a run\n", method, 100 * survey_s / run$median))
+  }
+}
+
+if (length(scale_sizes) > 0) {
+  cat(sprintf("\nScaling: %d positions per row, %d rounds each\n\n", default_length, rounds))
+  cat(sprintf("%-12s %-6s %9s %14s %9s %14s %13s %14s\n", "output rows", "name", "median s",
+              "ns/output row", "vs first", "best round ns", "peak RSS MB", "above idle MB"))
+  spreads <- list()
+  for (name in c(methods, "floor")) {
+    per_row <- c()
+    for (size in scale_sizes) {
+      s <- summary_of(default_length, name, size)
+      n <- n_out(default_length, size)
+      per_row <- c(per_row, s$median / n * 1e9)
+      cat(sprintf("%-12s %-6s %9.3f %14.1f %8.2fx %14.1f %13.1f %14s\n", fmt_int(n), name,
+                  s$median, s$median / n * 1e9, per_row[[length(per_row)]] / per_row[[1]],
+                  s$min / n * 1e9, mb(s$peak), fmt_above(s$above)))
+    }
+    spreads[[name]] <- max(per_row) / min(per_row) - 1
+  }
+}
+
 cat("\nTargets:\n")
-cat(sprintf("  expand_table() / floor, medians at %d source rows: %.3f (target <= 1.10) %s;",
-            main_size, q_main$median / floor_main$median,
-            if (q_main$median / floor_main$median <= 1.10) "met" else "MISSED"),
-    sprintf("median of the paired rounds: %.3f\n", median(pr)))
-cat(sprintf("  expand_table() peak above idle R, largest over sizes: %.1f MB (target <= 20) %s\n",
-            mb(max(above)), if (mb(max(above)) <= 20) "met" else "MISSED"))
-cat(sprintf("  expand_table() cost per output row, spread over sizes: %.1f%% (target <= 15%%) %s;",
-            100 * spread, if (spread <= 0.15) "met" else "MISSED"),
-    sprintf("best rounds: %.1f%%\n", 100 * best_spread))
+ratio_at <- function(method, l) summary_of(l, method)$median / summary_of(l, "floor")$median
+above_max <- function(method) {
+  mb(max(mapply(function(l, size) summary_of(l, method, size)$above, cases$length, cases$size)))
+}
+r <- ratio_at("rows", default_length)
+cat(sprintf("  rows: time / floor's at %d pos/row: %.3f (target <= 1.10) %s\n", default_length, r,
+            met(r <= 1.10)))
+if (has_bulk) {
+  for (target in list(c(25, 0.50), c(200, 0.45), c(1, 0.80))) {
+    if (!target[[1]] %in% lengths) next
+    r <- ratio_at("bulk", target[[1]])
+    cat(sprintf("  bulk: time / floor's at %d pos/row: %.3f (target <= %.2f) %s\n", target[[1]], r,
+                target[[2]], met(r <= target[[2]])))
+  }
+}
+for (method in methods) {
+  a <- above_max(method)
+  cat(sprintf("  %s: peak above idle R, largest over the runs: %.1f MB (target <= 20) %s\n", method,
+              a, met(a <= 20)))
+}
+if (has_progress || has_survey) {
+  for (method in methods) {
+    run <- summary_of(default_length, method)
+    bar <- if (has_progress) {
+      median(summary_of(default_length, paste0(method, "_progress"))$seconds - run$seconds)
+    } else 0
+    share <- 100 * (max(bar, 0) + survey_s) / run$median
+    what <- if (!has_progress) "pre-pass alone" else if (!has_survey) "bar alone" else "pre-pass + bar together"
+    cat(sprintf("  %s: %s: %.1f%% of a run at %s rows (target < 3%%) %s\n", method, what, share,
+                fmt_int(n_out(default_length)), met(share < 3)))
+  }
+}
+if (length(scale_sizes) > 0) {
+  for (method in methods) {
+    cat(sprintf("  %s: cost per output row, spread over sizes: %.1f%% (target <= 15%%) %s\n", method,
+                100 * spreads[[method]], met(spreads[[method]] <= 0.15)))
+  }
+}
 cat(sprintf("Benchmark time: %.0f s\n", as.numeric(difftime(Sys.time(), started, units = "secs"))))
+if (!is.null(opt$table)) sink()
+
+if (!is.null(opt$chart)) {
+  rates <- sapply(lengths, function(l) vapply(shown, function(name) rate(l, name), 0)) / 1e6
+  rates <- matrix(rates, nrow = length(shown),
+                  dimnames = list(shown, paste(positions_text(lengths), "per row")))
+  palette <- c(raw_append = "grey35", rows = "#1f77b4", bulk = "#17becf", floor = "#ff7f0e",
+               sql_numbers = "#2ca02c", sql_series = "#98df8a", sql_cte = "#d62728",
+               peer = "#9467bd")[shown]
+  png(opt$chart, width = 1100, height = 620, res = 110)
+  par(mar = c(4, 4.5, 3.5, 1), las = 1)
+  centres <- barplot(rates, beside = TRUE, col = palette, border = NA,
+                     ylim = c(0, max(rates) * 1.45), ylab = "million output rows per second",
+                     main = sprintf("%s output rows per range length, median of %d rounds",
+                                    fmt_int(main_size), rounds))
+  text(centres, rates, sprintf("%.2f", rates), pos = 3, cex = 0.6, xpd = TRUE)
+  legend("topleft", legend = vapply(shown, function(name) approaches[[name]]$label, ""),
+         fill = palette, border = NA, bty = "n", cex = 0.75, ncol = 2)
+  invisible(dev.off())
+  cat(sprintf("Chart: %s\n", opt$chart))
+}

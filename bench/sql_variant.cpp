@@ -2,7 +2,9 @@
 // whole expansion is SQL text handed to sqlite3_exec on one connection, with
 // synchronous off like the other approaches.
 //
-// Usage: sql_variant DB_PATH SQL_FILE
+// Usage: sql_variant DB_PATH SQL_FILE [OUTPUT_ROWS]
+//   OUTPUT_ROWS replaces every @OUTPUT_ROWS@ of the SQL text (the raw-append
+//   limit's row count).
 // Prints: RESULT seconds=... peak_kb=...   (open to close, and VmHWM)
 #include "common.h"
 
@@ -11,8 +13,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sql_variant DB_PATH SQL_FILE\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: sql_variant DB_PATH SQL_FILE [OUTPUT_ROWS]\n");
         return 2;
     }
     std::ifstream file(argv[2]);
@@ -22,7 +24,13 @@ int main(int argc, char** argv) {
     }
     std::stringstream text;
     text << file.rdbuf();
-    const std::string sql = text.str();
+    std::string sql = text.str();
+    if (argc == 4) {
+        const std::string placeholder = "@OUTPUT_ROWS@";
+        for (std::size_t at; (at = sql.find(placeholder)) != std::string::npos;) {
+            sql.replace(at, placeholder.size(), argv[3]);
+        }
+    }
 
     const double started = bench_now();
     sqlite3* db = nullptr;

@@ -16,7 +16,8 @@ source table, so tables larger than memory never pass through R.
 }
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
-             copy_cols, copy_types, exp_cols, verbose = FALSE)
+             copy_cols, copy_types, exp_cols, verbose = FALSE,
+             progress = interactive())
 }
 \arguments{
   \item{db_path}{Path of the SQLite database file. A leading \code{~} is expanded.}
@@ -34,11 +35,25 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
   \item{exp_cols}{Character vector (at least one name) of numeric source columns
     whose values are divided evenly over the positions; declared REAL.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console.}
+  \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
+    package) of the positions written out of the total, with the rate and the
+    time left. cli decides whether and when it appears: after about two
+    seconds, and by its own rules for terminals, IDEs and knitr.}
 }
 \details{
 A row whose last position is smaller than its first yields no output row; a
 row with a NULL range bound is skipped and reported in the log. NULL copy and
-expansion values stay NULL. Failures after the output table exists (a source
+expansion values stay NULL.
+
+Before it writes anything, the run reads the source once (inside its
+transaction, so that what it counts is what it expands): it counts the
+positions (the progress bar's total), the rows with a NULL range bound, the
+rows whose range bounds are not whole numbers (text such as
+\code{'2024-01-05'}, a REAL such as 3.5; they are read by their leading
+digits), and per copy column the BLOB values and the REAL values whose text
+of 15 significant digits is not their exact value. The run's warning reports
+each of these; a BLOB copy value, which the expansion cannot copy, is an
+error before anything changes. Failures after the output table exists (a source
 query that fails, inserts that fail) end in an R warning; fatal failures (the
 database cannot be opened, the output table cannot be created, the commit
 fails) end in an R error. A user interrupt stops the run; the rows inserted

@@ -2,7 +2,8 @@
 # page is man/expand_table.Rd. The arguments are checked here, in the caller's
 # words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
-                         copy_cols, copy_types = NULL, exp_cols, verbose = FALSE) {
+                         copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
+                         progress = interactive()) {
   call <- sys.call()
   db_path <- database_path(db_path, call)
   names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
@@ -12,6 +13,7 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   exp_cols <- name_vector(exp_cols, "exp_cols", "expansion column", call)
   if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
+  progress <- flag(progress, "progress", call)
 
   names <- unlist(names)
   source <- names[["source_table"]]
@@ -21,6 +23,6 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (is.null(copy_types)) copy_types <- declared_types(layout, copy_cols)
 
   params <- enc2utf8(c(db_path, unname(names)))
-  .Call(C_expand_table, params, enc2utf8(copy_cols), enc2utf8(copy_types), enc2utf8(exp_cols),
-        as.integer(verbose))
+  .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
+        enc2utf8(exp_cols), as.integer(verbose), progress, "rows")
 }

@@ -16,7 +16,8 @@ source table, so tables larger than memory never pass through R.
 }
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
-             copy_cols, copy_types = NULL, exp_cols, verbose = FALSE)
+             copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
+             progress = interactive())
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -47,6 +48,10 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     least one is needed.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console;
     \code{FALSE} (the default) prints only what went wrong.}
+  \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
+    package) of the positions written out of the total, with the rate and the
+    time left. cli decides whether and when it appears: after about two
+    seconds, and by its own rules for terminals, IDEs and knitr.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
@@ -59,6 +64,16 @@ A row whose last position is smaller than its first yields no output row; a
 row with a NULL range bound is skipped and reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
+
+Before it writes anything, the run reads the source once (inside its
+transaction, so that what it counts is what it expands): it counts the
+positions (the progress bar's total), the rows with a NULL range bound, the
+rows whose range bounds are not whole numbers (text such as
+\code{'2024-01-05'}, a REAL such as 3.5; they are read by their leading
+digits), and per copy column the BLOB values and the REAL values whose text
+of 15 significant digits is not their exact value. The run's warning reports
+each of these; a BLOB copy value, which the expansion cannot copy, is an
+error before anything changes.
 
 What a run guarantees:
 \itemize{

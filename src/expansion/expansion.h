@@ -15,6 +15,8 @@
 // to stop within a fraction of a second, rarely enough to cost nothing.
 constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
+class r_progress_bar;
+
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement; the callback only advances the counters.
 struct expand_job {
@@ -38,6 +40,8 @@ struct expand_job {
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
     std::string lasting_message;
+    // Shown the positions done at each interrupt check; null: no bar.
+    r_progress_bar* progress = nullptr;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion
@@ -59,6 +63,9 @@ SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pEx
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).
 SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
+// The .Call routine of the R function source_survey: the counts of one pass
+// over the source, as a named list.
+SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol);
 
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);

@@ -6,33 +6,17 @@
 #include "expansion/insert_failure.h"
 #include "expansion/progress.h"
 #include "expansion/shared_file_check.h"
+#include "expansion/run_warning.h"
+#include "expansion/run_with_progress.h"
 #include "expansion/source_check.h"
 #include "expansion/source_query.h"
+#include "expansion/source_survey.h"
 #include "expansion/sqlite_failure.h"
 #include "rconsole/rconsole.h"
-
-#include <vector>
 
 using sqlite::sqlite_con;
 
 namespace {
-
-std::string failure_summary(const std::string& query_error, const expand_job& job) {
-    std::vector<std::string> parts;
-    if (!query_error.empty()) parts.push_back("the source query failed: " + query_error);
-    if (job.failed_count > 0) {
-        parts.push_back(std::to_string(job.failed_count) + " of " +
-                        std::to_string(job.row_count) + " attempted rows were not inserted");
-    }
-    if (job.null_bound_rows > 0) {
-        parts.push_back(std::to_string(job.null_bound_rows) +
-                        " source rows with a NULL range bound were skipped");
-    }
-    if (parts.empty()) return "";
-    std::string summary = "[expand_table] " + parts[0];
-    for (std::size_t i = 1; i < parts.size(); ++i) summary += "; " + parts[i];
-    return summary + ".";
-}
 
 void open_database(sqlite_con& con) {
     // A lock wait ends at once when the user interrupts.
@@ -90,6 +74,8 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
+            // Inside the transaction, so that what it counts is what is expanded.
+            const source_survey_counts survey = survey_run_source(con, params);
             create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
                                 params.copy_types, params.exp_cols, params.verbose);
             method->prepare(params);
@@ -99,14 +85,14 @@ run_outcome run_expansion(const run_params& params) {
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;
-            } else if (!method->run(query)) {
+            } else if (!run_with_progress(*method, query, params.progress, survey.positions)) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);
             end_stopped_run(con, job);
             if (!con.commit()) close_on_failure(con, "[expand_table] Commit error!");
             outcome.row_count = job.row_count;
-            outcome.warning = failure_summary(query_error, job);
+            outcome.warning = run_warning(gather_findings(query_error, job, survey));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

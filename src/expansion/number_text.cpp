@@ -1,5 +1,6 @@
 #include "expansion/number_text.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -42,4 +43,14 @@ bool plain_integer(const char* text, std::int64_t& value) {
     if (!read_digits(p, digits) || *p != '\0') return false;
     value = negative ? -digits : digits;
     return true;
+}
+
+bool whole_number_text(const char* text) {
+    const char* p = text;
+    if (*p == '-' || *p == '+') ++p;
+    if (!is_digit(*p)) return false;
+    char* end = nullptr;
+    errno = 0;
+    std::strtoll(text, &end, 10);
+    return *end == '\0' && errno != ERANGE;
 }

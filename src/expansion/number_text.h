@@ -12,4 +12,8 @@ std::int64_t read_integer(const char* text);
 // leading zero, and nothing else.
 bool plain_integer(const char* text, std::int64_t& value);
 
+// True for the text of a whole number that read_integer reads in full: an
+// optional sign and digits, nothing else, within 64 bits.
+bool whole_number_text(const char* text);
+
 #endif

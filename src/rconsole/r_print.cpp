@@ -23,9 +23,15 @@ void check_interrupt(void*) { R_CheckUserInterrupt(); }
 // comes before the text is printed, and R has taken the interrupt by then, so
 // a second try prints it.
 void r_print(const char* text) {
-    if (R_ToplevelExec(print_text, const_cast<char*>(text))) return;
+    if (!r_guarded(print_text, const_cast<char*>(text))) {
+        R_ToplevelExec(print_text, const_cast<char*>(text));
+    }
+}
+
+bool r_guarded(void (*fun)(void*), void* data) {
+    if (R_ToplevelExec(fun, data)) return true;
     interrupt_noticed = true;
-    R_ToplevelExec(print_text, const_cast<char*>(text));
+    return false;
 }
 
 bool r_interrupt_requested() {

@@ -18,6 +18,35 @@ bool r_interrupt_requested();
 // Reports whether an interrupt was noticed and forgets it.
 bool r_take_interrupt();
 
+// Runs fun(data) inside R_ToplevelExec, so that an R error or interrupt in it
+// cannot jump over the caller's C++ frames. False when R jumped out of fun;
+// that is taken for the user's interrupt, remembered for r_interrupt_requested.
+bool r_guarded(void (*fun)(void*), void* data);
+
+struct SEXPREC;
+
+// A cli progress bar over a known number of positions. cli decides whether and
+// when it shows (after a few seconds, and by its own rules for terminals, IDEs
+// and knitr). The bar owns its R object, kept from R's garbage collector until
+// the bar is destroyed, which finishes it: it never outlives the C++ scope
+// that made it, however that scope is left. Every call into cli is guarded as
+// r_print is; a bar that cli fails on is dropped and the run goes on.
+class r_progress_bar {
+public:
+    explicit r_progress_bar(double total);
+    ~r_progress_bar();
+    r_progress_bar(const r_progress_bar&) = delete;
+    r_progress_bar& operator=(const r_progress_bar&) = delete;
+
+    // Shows done positions when cli says that an update is due; otherwise it
+    // costs one test of cli's flag.
+    void update(double done);
+
+private:
+    void finish();
+    SEXPREC* bar_;
+};
+
 // A string buffer that hands its pending text to the R console, in one piece,
 // whenever it is synchronised (each flush of its stream, and its destruction).
 // Plain writes only gather text.

@@ -52,7 +52,10 @@ test_that("range bounds and amounts are read from text the way atoi and strtod r
                      "INSERT INTO src VALUES (1, 3.9, '5.2', 'x', '12abc')",
                      "INSERT INTO src VALUES (2, ' +8', 'abc', 'y', 'none')",
                      "INSERT INTO src VALUES (3, 'z', 0, 'z', '1e2')"))
-  expect_identical(expand(path, copy_types = ""), 4L)
+  expect_warning(
+    expect_identical(expand(path, copy_types = ""), 4L),
+    "3 source rows have range bounds that are not whole numbers (first: source row 1, '3.9')",
+    fixed = TRUE)
   out <- out_rows(path)
   expect_equal(out$rid, c(1L, 1L, 1L, 3L))
   expect_equal(out$pos, c(3L, 4L, 5L, 0L))

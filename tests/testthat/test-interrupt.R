@@ -7,14 +7,18 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
                       "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   digest <- source_digest(template)
   start_size <- file.size(template)
-  for (verbose in c(FALSE, TRUE)) {
+  # The progress bar is shown at once, so that the interrupt meets it.
+  for (mode in c("quiet", "verbose", "progress")) {
+    verbose <- mode == "verbose"
     path <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(template, path)
-    child <- start_child(function(path, verbose) {
+    child <- start_child(function(path, verbose, progress) {
       library(quorvane)
+      options(cli.progress_show_after = 0)
       stopped <- NULL
       output <- utils::capture.output(outcome <- tryCatch(
-        expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", verbose = verbose),
+        expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", verbose = verbose,
+                     progress = progress),
         interrupt = function(condition) {
           stopped <<- Sys.time()
           "interrupted"
@@ -23,11 +27,15 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       # The session goes on, and so does the package.
       after <- expand_table(path, "small", "small_out", "b", "e", "pos", "x", "TEXT", "amt")
       list(outcome = outcome, stopped = stopped, output = output, after = after)
-    }, path, verbose)
+    }, path, verbose, mode == "progress")
     wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
+    if (mode == "progress") {
+      wait_until(grepl("positions |", child_text(child, "err"), fixed = TRUE) ||
+                   child_ended(child), 60, "the progress bar")
+    }
     tools::pskill(child$pid, tools::SIGINT)
     result <- wait_child(child)
-    info <- paste("verbose:", verbose)
+    info <- mode
     expect_equal(result$status, 0L, info = info)
     expect_equal(result$value$outcome, "interrupted", info = info)
     expect_identical(result$value$after, 2L, info = info)
@@ -48,7 +56,8 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       expect_false(any(c("[expand_table] Finished.", "[sqlite_con] Database transaction committed.")
                        %in% result$value$output), info = info)
     } else {
-      expect_equal(result$value$output, query_failure)
+      expect_equal(result$value$output, query_failure, info = info)
     }
+    if (mode == "progress") expect_match(result$err, "positions |", fixed = TRUE, info = info)
   }
 })

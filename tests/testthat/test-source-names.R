@@ -54,7 +54,7 @@ test_that("a table's row id may stand for a range bound, and a listing stops aft
 test_that("without copy_types each copy column keeps the type that the source declares", {
   path <- local_db(c(
     "CREATE TABLE src (id INTEGER, b INT, e INT, label VARCHAR(20), price DECIMAL(10, 2), code, n BIGINT, amt REAL)",
-    "INSERT INTO src VALUES (1, 1, 2, 'a', '2.50', x'00ff', '7', 4)",
+    "INSERT INTO src VALUES (1, 1, 2, 'a', '2.50', 'c1', '7', 4)",
     "CREATE VIEW v AS SELECT id, b, e, label, price, code, n, amt FROM src",
     "CREATE VIEW computed AS SELECT id, b, e, label || '!' AS label, amt FROM src"
   ))

@@ -1,0 +1,136 @@
+#include "expansion/source_survey.h"
+
+#include "expansion/expansion.h"
+#include "expansion/expansion_error.h"
+#include "expansion/number_text.h"
+#include "expansion/source_query.h"
+#include "expansion/sqlite_failure.h"
+#include "rconsole/rconsole.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct finalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using statement = std::unique_ptr<sqlite3_stmt, finalizer>;
+
+const char* column_text(sqlite3_stmt* stmt, int column) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+}
+
+// A range bound as the row callback reads it (the leading digits of its text),
+// and whether that reading is its whole value. Integers, the usual bounds,
+// are read without their text.
+struct bound {
+    std::int64_t value;
+    bool whole;
+    const char* text;
+};
+
+bound read_bound(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
+        return {sqlite3_column_int64(stmt, column), true, nullptr};
+    }
+    const bool real = sqlite3_column_type(stmt, column) == SQLITE_FLOAT;
+    const double number = real ? sqlite3_column_double(stmt, column) : 0;
+    const char* text = column_text(stmt, column);
+    const std::int64_t value = read_integer(text);
+    // A REAL such as 5.0 is whole; 3.5 is not, nor is 1e20, whose text is 1.0e+20.
+    const bool whole = real ? static_cast<double>(value) == number && std::floor(number) == number
+                            : whole_number_text(text);
+    return {value, whole, text};
+}
+
+// The copy value's findings: BLOBs, and REALs whose text, the form that
+// sqlite3_exec hands the row callback, is not their exact value.
+void survey_copy_value(sqlite3_stmt* stmt, int column, copy_column_survey& counts) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_BLOB:
+        ++counts.blob_values;
+        break;
+    case SQLITE_FLOAT: {
+        const double value = sqlite3_column_double(stmt, column);
+        if (std::strtod(column_text(stmt, column), nullptr) != value) ++counts.rounded_values;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
+    ++counts.source_rows;
+    for (std::size_t i = 0; i < counts.copy_columns.size(); ++i) {
+        survey_copy_value(stmt, static_cast<int>(i) + 3, counts.copy_columns[i]);
+    }
+    if (sqlite3_column_type(stmt, 1) == SQLITE_NULL || sqlite3_column_type(stmt, 2) == SQLITE_NULL) {
+        ++counts.null_bound_rows;
+        return;
+    }
+    const bound first = read_bound(stmt, 1);
+    const bound last = read_bound(stmt, 2);
+    if ((!first.whole || !last.whole) && counts.fractional_bound_rows++ == 0) {
+        const char* id = column_text(stmt, 0);
+        counts.first_fractional_id = id != nullptr ? id : "NULL";
+        counts.first_fractional_text = first.whole ? last.text : first.text;
+    }
+    // As in the row callback: unsigned, so that the widest range does not overflow.
+    if (first.value <= last.value) {
+        counts.positions += static_cast<double>(static_cast<std::uint64_t>(last.value) -
+                                                static_cast<std::uint64_t>(first.value) + 1);
+    }
+}
+
+}  // namespace
+
+source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
+                                   const std::string& begin_col, const std::string& end_col,
+                                   const std::list<std::string>& copy_cols) {
+    source_survey_counts counts;
+    std::list<std::string> columns{begin_col, end_col};
+    for (const std::string& name : copy_cols) {
+        columns.push_back(name);
+        counts.copy_columns.push_back(copy_column_survey{name});
+    }
+    const std::string sql = select_from_source(source_table, columns);
+    sqlite3_stmt* prepared = nullptr;
+    const int prepare_result = sqlite3_prepare_v2(con.db, sql.c_str(), -1, &prepared, nullptr);
+    const statement stmt(prepared);
+    int result = prepare_result;
+    std::uint32_t countdown = expand_job_interrupt_interval;
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+        result = sqlite3_step(stmt.get());
+        if (result == SQLITE_ROW) survey_row(stmt.get(), counts);
+        if (--countdown == 0) {
+            countdown = expand_job_interrupt_interval;
+            if (r_interrupt_requested()) throw run_interrupted();
+        }
+    }
+    if (result != SQLITE_DONE) {
+        check_lock_wait(con);
+        throw expansion_error(sqlite_failure(con, "[expand_table] Source survey error!"));
+    }
+    return counts;
+}
+
+source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params) {
+    source_survey_counts counts =
+        survey_source(con, params.source_table, params.begin_col, params.end_col, params.copy_cols);
+    for (copy_column_survey& column : counts.copy_columns) {
+        // Only the rows method reads copy values through their text.
+        if (params.method != "rows") {
+            column = copy_column_survey{column.name};
+        } else if (column.blob_values > 0) {
+            throw expansion_error("copy column '" + column.name +
+                                  "' holds BLOB values, which the expansion cannot copy; select "
+                                  "hex(" + column.name +
+                                  ") in a view to copy them as text. Or use method = \"bulk\", "
+                                  "which copies them exactly.");
+        }
+    }
+    return counts;
+}

@@ -1,0 +1,81 @@
+#include "rconsole/rconsole.h"
+
+#define R_NO_REMAP
+#include <Rinternals.h>
+#include <cli/progress.h>
+
+namespace {
+
+// Counts are doubles, which R would print as 2e+06.
+const char* const bar_format =
+    "{cli::pb_bar} {format(cli::pb_current, big.mark = ',', scientific = FALSE)}/"
+    "{format(cli::pb_total, big.mark = ',', scientific = FALSE)} positions | {cli::pb_rate} | "
+    "ETA {cli::pb_eta}";
+
+// One call into cli, and whether cli raised an R error in it.
+struct cli_call {
+    void (*action)(cli_call&);
+    SEXP bar;
+    double value;
+    bool failed;
+};
+
+SEXP run_action(void* data) {
+    cli_call& call = *static_cast<cli_call*>(data);
+    call.action(call);
+    return R_NilValue;
+}
+
+SEXP note_error(SEXP, void* data) {
+    static_cast<cli_call*>(data)->failed = true;
+    return R_NilValue;
+}
+
+// An R error inside cli is caught here, so that only an interrupt leaves
+// R_ToplevelExec by a jump, which r_guarded then takes for what it is.
+void run_caught(void* data) { R_tryCatchError(run_action, data, note_error, data); }
+
+// True when cli did what was asked.
+bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0) {
+    cli_call call{action, bar, value, false};
+    return r_guarded(run_caught, &call) && !call.failed;
+}
+
+// The bar is kept with R_PreserveObject rather than PROTECT: it lives across
+// many guarded calls, and the protection stack must be balanced in each.
+void create(cli_call& call) {
+    SEXP config = Rf_protect(Rf_allocVector(VECSXP, 1));
+    Rf_setAttrib(config, R_NamesSymbol, Rf_mkString("format"));
+    SET_VECTOR_ELT(config, 0, Rf_mkString(bar_format));
+    SEXP bar = cli_progress_bar(call.value, config);
+    R_PreserveObject(bar);
+    call.bar = bar;
+    Rf_unprotect(1);
+}
+
+void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
+
+void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
+
+}  // namespace
+
+r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue) {
+    cli_call call{create, R_NilValue, total, false};
+    // Without a bar (cli failed, or the user interrupted) the members do nothing.
+    r_guarded(run_caught, &call);
+    bar_ = call.bar;
+}
+
+r_progress_bar::~r_progress_bar() { finish(); }
+
+void r_progress_bar::update(double done) {
+    if (bar_ == R_NilValue || !CLI_SHOULD_TICK) return;
+    if (!call_cli(set_bar, bar_, done)) finish();
+}
+
+void r_progress_bar::finish() {
+    if (bar_ == R_NilValue) return;
+    call_cli(finish_bar, bar_);
+    R_ReleaseObject(bar_);
+    bar_ = R_NilValue;
+}

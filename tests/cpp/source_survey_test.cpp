@@ -1,0 +1,122 @@
+// The pass over the source: what it counts in small files, what it refuses for
+// the rows method, and the warning that the run makes of it.
+#include "expansion/expansion_error.h"
+#include "expansion/run_warning.h"
+#include "expansion/source_survey.h"
+
+#include "test_db.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+using sqlite::sqlite_con;
+
+namespace {
+
+// A source table src(id, b, e, c, d) with the given rows, surveyed with c and
+// d as copy columns on a connection of its own.
+struct surveyed_source {
+    test_db db;
+    std::ostringstream log;
+    sqlite_con con{db.path(), log, 0};
+
+    explicit surveyed_source(const std::string& rows)
+        : db("CREATE TABLE src (id INTEGER, b, e, c, d REAL);"
+             "INSERT INTO src VALUES " + rows + ";") {
+        EXPECT_TRUE(con.open());
+    }
+
+    source_survey_counts survey() { return survey_source(con, "src", "b", "e", {"c", "d"}); }
+
+    run_params params(const std::string& method) {
+        run_params p;
+        p.source_table = "src";
+        p.begin_col = "b";
+        p.end_col = "e";
+        p.copy_cols = {"c", "d"};
+        p.method = method;
+        return p;
+    }
+};
+
+TEST(SourceSurvey, CountsPositionsAsTheRowCallbackReadsTheBounds) {
+    surveyed_source source(
+        "(1, 1, 3, 'a', 1), (2, '4', '4', 'b', 1), (3, 5, 2, 'c', 1), (4, NULL, 9, 'd', 1),"
+        "(5, -2, 1, 'e', 1), (6, '2024-01-05', '2024-02-01', 'f', 1), (7, 2.0, 3.5, 'g', 1),"
+        "(8, 9223372036854775806, 9223372036854775807, 'h', 1)");
+    const source_survey_counts counts = source.survey();
+    // 3 + 1 + 0 + 0 (NULL) + 4 + 1 (2024 to 2024) + 2 + 2
+    EXPECT_EQ(counts.positions, 13);
+    EXPECT_EQ(counts.source_rows, 8u);
+    EXPECT_EQ(counts.null_bound_rows, 1u);
+    EXPECT_EQ(counts.fractional_bound_rows, 2u);
+    EXPECT_EQ(counts.first_fractional_id, "6");
+    EXPECT_EQ(counts.first_fractional_text, "2024-01-05");
+}
+
+TEST(SourceSurvey, CountsBlobValuesAndRealsWhoseTextRoundsThem) {
+    surveyed_source source(
+        "(1, 1, 1, x'00ff10', 0.1), (2, 1, 1, 1.5, -17.155373032169749),"
+        "(3, 1, 1, x'', 1e300), (4, 1, 1, 0.30000000000000004, 2.5)");
+    const source_survey_counts counts = source.survey();
+    ASSERT_EQ(counts.copy_columns.size(), 2u);
+    EXPECT_EQ(counts.copy_columns[0].name, "c");
+    EXPECT_EQ(counts.copy_columns[0].blob_values, 2u);
+    EXPECT_EQ(counts.copy_columns[0].rounded_values, 1u);
+    EXPECT_EQ(counts.copy_columns[1].blob_values, 0u);
+    EXPECT_EQ(counts.copy_columns[1].rounded_values, 1u);
+}
+
+TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
+    surveyed_source source("(1, 1, 2, x'00ff10', -17.155373032169749)");
+    try {
+        survey_run_source(source.con, source.params("rows"));
+        FAIL() << "no error for a BLOB copy value";
+    } catch (const expansion_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "copy column 'c' holds BLOB values, which the expansion cannot copy; select "
+                  "hex(c) in a view to copy them as text. Or use method = \"bulk\", which copies "
+                  "them exactly.");
+    }
+    const source_survey_counts exact = survey_run_source(source.con, source.params("bulk"));
+    EXPECT_EQ(exact.copy_columns[0].blob_values, 0u);
+    EXPECT_EQ(exact.copy_columns[1].rounded_values, 0u);
+    EXPECT_EQ(exact.positions, 2);
+}
+
+TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessage) {
+    surveyed_source source("(1, 1, 2, 'a', 1)");
+    EXPECT_THROW(
+        {
+            try {
+                survey_source(source.con, "src", "b", "missing", {"c"});
+            } catch (const expansion_error& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "[expand_table] Source survey error! (no such column: missing)");
+                throw;
+            }
+        },
+        expansion_error);
+}
+
+TEST(RunWarning, JoinsEveryFindingInOneSentence) {
+    run_findings findings;
+    EXPECT_EQ(run_warning(findings), "");
+    findings.attempted_rows = 10;
+    findings.failed_inserts = 3;
+    findings.null_bound_rows = 2;
+    findings.fractional_bound_rows = 4;
+    findings.first_fractional_id = "6";
+    findings.first_fractional_text = "2024-01-05";
+    findings.rounded_copy_values = {{"age", 94}};
+    EXPECT_EQ(run_warning(findings),
+              "[expand_table] 3 of 10 attempted rows were not inserted; 2 source rows with a NULL "
+              "range bound were skipped; 4 source rows have range bounds that are not whole "
+              "numbers (first: source row 6, '2024-01-05'); they were read by their leading "
+              "digits; 94 values of copy column 'age' have more than 15 significant digits and "
+              "were stored rounded to 15. Or use method = \"bulk\", which copies them exactly.");
+}
+
+}  // namespace

@@ -10,6 +10,6 @@
 // expansion with the given progress and method, and returns the count, or
 // raises the run's R error, interrupt or warning once every C++ object is gone.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 bool progress, const std::string& method);
+                 bool progress, const char* method);
 
 #endif

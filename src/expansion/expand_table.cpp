@@ -29,7 +29,7 @@ SEXP count_vector(std::int64_t count) {
 // the run's C++ objects all live inside the body; what R must hear of is copied
 // into plain buffers and raised only after the body has been left.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 bool progress, const std::string& method) {
+                 bool progress, const char* method) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
         Rf_error("%s", error);
     }

@@ -1,3 +1,4 @@
+#include "expansion/bulk_method.h"
 #include "expansion/copy_affinity.h"
 #include "expansion/expansion_method.h"
 
@@ -38,6 +39,7 @@ private:
 }  // namespace
 
 std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
-                                                        const run_params&) {
+                                                        const run_params& params) {
+    if (params.method == "bulk") return make_bulk_method(con, params);
     return std::make_unique<rows_method>(con);
 }

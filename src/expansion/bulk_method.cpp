@@ -5,8 +5,6 @@
 #include "expansion/number_text.h"
 #include "expansion/run_checks.h"
 
-#include <cstdlib>
-
 namespace {
 
 // Reads an integer of the source as the rows method reads the text that
@@ -19,8 +17,8 @@ std::int64_t source_integer(sqlite3_stmt* source, int column) {
 }
 
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
-// double (which strtod gives its text too), anything else through strtod on
-// its text, as the rows method does.
+// double (which strtod gives its text too), anything else read from its text
+// as the rows method reads it.
 double source_double(sqlite3_stmt* source, int column) {
     switch (sqlite3_column_type(source, column)) {
     case SQLITE_FLOAT:
@@ -28,8 +26,7 @@ double source_double(sqlite3_stmt* source, int column) {
     case SQLITE_INTEGER:
         return static_cast<double>(sqlite3_column_int64(source, column));
     default:
-        return std::strtod(reinterpret_cast<const char*>(sqlite3_column_text(source, column)),
-                           nullptr);
+        return read_double(reinterpret_cast<const char*>(sqlite3_column_text(source, column)));
     }
 }
 

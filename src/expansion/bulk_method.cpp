@@ -9,8 +9,10 @@ namespace {
 
 // Reads an integer of the source as the rows method reads the text that
 // sqlite3_exec makes of it; integers directly, which gives the same number.
-std::int64_t source_integer(sqlite3_stmt* source, int column) {
-    if (sqlite3_column_type(source, column) == SQLITE_INTEGER) {
+// Each value's type is read once: every column call into SQLite costs a full
+// API entry.
+std::int64_t source_integer(sqlite3_stmt* source, int column, int type) {
+    if (type == SQLITE_INTEGER) {
         return sqlite3_column_int64(source, column);
     }
     return read_integer(reinterpret_cast<const char*>(sqlite3_column_text(source, column)));
@@ -19,8 +21,8 @@ std::int64_t source_integer(sqlite3_stmt* source, int column) {
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
 // double (which strtod gives its text too), anything else read from its text
 // as the rows method reads it.
-double source_double(sqlite3_stmt* source, int column) {
-    switch (sqlite3_column_type(source, column)) {
+double source_double(sqlite3_stmt* source, int column, int type) {
+    switch (type) {
     case SQLITE_FLOAT:
         return sqlite3_column_double(source, column);
     case SQLITE_INTEGER:
@@ -71,8 +73,9 @@ private:
     // One source row: false when the run must stop.
     bool read_and_write(sqlite3_stmt* source) {
         if (interrupt_due(job)) return false;
-        if (sqlite3_column_type(source, 1) == SQLITE_NULL ||
-            sqlite3_column_type(source, 2) == SQLITE_NULL) {
+        const int first_type = sqlite3_column_type(source, 1);
+        const int last_type = sqlite3_column_type(source, 2);
+        if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
             if (++job.null_bound_rows <= reported_failures) {
                 const unsigned char* id = sqlite3_column_text(source, 0);
                 con_.log_stream << "[expand_table.expand_callback] NULL range bound in source row "
@@ -81,17 +84,19 @@ private:
             }
             return true;
         }
-        row_.first = source_integer(source, 1);
-        row_.last = source_integer(source, 2);
-        row_.has_rid = sqlite3_column_type(source, 0) != SQLITE_NULL;
-        if (row_.has_rid) row_.rid = source_integer(source, 0);
+        row_.first = source_integer(source, 1, first_type);
+        row_.last = source_integer(source, 2, last_type);
+        const int id_type = sqlite3_column_type(source, 0);
+        row_.has_rid = id_type != SQLITE_NULL;
+        if (row_.has_rid) row_.rid = source_integer(source, 0, id_type);
         const double positions = static_cast<double>(static_cast<std::uint64_t>(row_.last) -
                                                      static_cast<std::uint64_t>(row_.first) + 1);
         const int exp_first = static_cast<int>(job.exp_col_first);
         for (std::size_t i = 0; i < row_.exp.size(); ++i) {
             const int column = exp_first + static_cast<int>(i);
-            row_.exp_present[i] = sqlite3_column_type(source, column) != SQLITE_NULL;
-            if (row_.exp_present[i]) row_.exp[i] = source_double(source, column) / positions;
+            const int type = sqlite3_column_type(source, column);
+            row_.exp_present[i] = type != SQLITE_NULL;
+            if (row_.exp_present[i]) row_.exp[i] = source_double(source, column, type) / positions;
         }
         return writer_.write(row_, job);
     }

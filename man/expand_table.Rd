@@ -56,8 +56,9 @@ somewhat faster for single positions.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
 values with the same storage classes, the same expansion values, the same
-count, log lines, warnings and errors, and the same atomic replacement of the
-output table. They differ only where reading values as text loses
+count, warnings, errors and log lines (with \code{verbose = TRUE} each
+prints the SQL statements that it runs), and the same atomic replacement of
+the output table. They differ only where reading values as text loses
 information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits), BLOB values (copied intact; \code{"rows"}

@@ -3,7 +3,7 @@
 # words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
                          copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-                         progress = interactive()) {
+                         progress = interactive(), method = c("rows", "bulk")) {
   call <- sys.call()
   db_path <- database_path(db_path, call)
   names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
@@ -14,6 +14,7 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
   progress <- flag(progress, "progress", call)
+  method <- match.arg(method)
 
   names <- unlist(names)
   source <- names[["source_table"]]
@@ -24,5 +25,5 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
 
   params <- enc2utf8(c(db_path, unname(names)))
   .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-        enc2utf8(exp_cols), as.integer(verbose), progress, "rows")
+        enc2utf8(exp_cols), as.integer(verbose), progress, method)
 }

@@ -17,7 +17,7 @@ source table, so tables larger than memory never pass through R.
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
              copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-             progress = interactive())
+             progress = interactive(), method = c("rows", "bulk"))
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -52,6 +52,8 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     package) of the positions written out of the total, with the rate and the
     time left. cli decides whether and when it appears: after about two
     seconds, and by its own rules for terminals, IDEs and knitr.}
+  \item{method}{How the output rows are written: \code{"rows"} (the default)
+    or \code{"bulk"}; see \sQuote{Methods}.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
@@ -139,6 +141,30 @@ failed: <reason>} for a source that failed while its rows were read (the rows
 inserted until then are kept). The log lines before it show the first
 failures.
 }
+\section{Methods}{
+\code{"rows"} reads every source value as text and inserts one output row at a
+time. \code{"bulk"} reads the source values as SQLite stores them and writes
+all positions of a source row (up to 64 at a time) with one statement; it is
+about two to three times as fast for ranges of 5 positions or more, and
+somewhat faster for single positions.
+
+Both give the same table: the same ids, \code{rid}s, positions and copy
+values with the same storage classes, the same expansion values, the same
+count, warnings, errors and log lines (with \code{verbose = TRUE} each
+prints the SQL statements that it runs), and the same atomic replacement of
+the output table. They differ only where reading values as text loses
+information, and there \code{"bulk"} copies the source exactly: REAL values
+of more than 15 significant digits (copied and divided exactly; \code{"rows"}
+reads them rounded to 15 digits), BLOB values (copied intact; \code{"rows"}
+stores their bytes as text, cut at the first zero byte) and copy columns
+without a declared type (they keep the source's storage class; \code{"rows"}
+stores text). Range bounds and source ids follow the same rules in both: a
+REAL or TEXT bound counts by its leading digits.
+
+Choose \code{"bulk"} for speed and for exact copies of such values; keep
+\code{"rows"} where a later step relies on the text form that it stores.
+}
+
 \value{
 The number of positions processed (output rows attempted), as an integer
 vector of length 1, or a double beyond the range of R's integers.

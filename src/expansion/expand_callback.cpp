@@ -4,7 +4,6 @@
 #include "expansion/number_text.h"
 #include "rconsole/rconsole.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -23,9 +22,8 @@ void bind_copy_value(sqlite::sqlite_stmt& stmt, int position, const char* text,
 
 // sqlite_stmt::step without its error line, which record_failed_insert writes
 // for as many failures as a run reports. False when the run must stop.
-bool insert(expand_job& job, sqlite::sqlite_stmt& stmt) {
-    if (stmt.con.con_status != sqlite::sqlite_con::CON_OPEN ||
-        stmt.stmt_status != sqlite::sqlite_stmt::STMT_PREPARED) {
+bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
+    if (!runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
             stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
@@ -81,17 +79,25 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
         if (argv[j] != nullptr) {
-            stmt.bind_double(j + 1, std::strtod(argv[j], nullptr) / positions);
+            stmt.bind_double(j + 1, read_double(argv[j]) / positions);
         } else {
             stmt.bind_null(j + 1);
         }
     }
     if (first > last) return 0;
 
+    // The statement's checks, made once per source row rather than per position.
+    const bool runnable = stmt.runnable();
     for (std::int64_t k = first;; ++k) {
-        stmt.bind_int(1, static_cast<sqlite3_int64>(++stmt.id_counter));
-        stmt.bind_int(3, k);
-        if (!insert(job, stmt)) return 1;
+        const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
+        if (runnable) {
+            stmt.bind_int_prepared(1, id);
+            stmt.bind_int_prepared(3, k);
+        } else {
+            stmt.bind_int(1, id);
+            stmt.bind_int(3, k);
+        }
+        if (!insert(job, stmt, runnable)) return 1;
         ++job.row_count;
         // A lock wait that gave up inside the insert (a cache spill, say) may
         // not have failed it: the run cannot go on without its lock.

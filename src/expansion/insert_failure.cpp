@@ -1,9 +1,6 @@
 #include "expansion/insert_failure.h"
 
-namespace {
-
-// Failures of the file, the lock or the memory rather than of one row's values.
-bool is_lasting(int result) {
+bool is_lasting_failure(int result) {
     switch (result) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
@@ -20,8 +17,6 @@ bool is_lasting(int result) {
     }
 }
 
-}  // namespace
-
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix) {
     stmt.last_result = result;
@@ -29,7 +24,7 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
         stmt.con.log_result(prefix, result);
         stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
     }
-    if (!is_lasting(result)) return true;
+    if (!is_lasting_failure(result)) return true;
     job.lasting_result = result;
     job.lasting_message = sqlite3_errmsg(stmt.con.db);
     return false;

@@ -9,6 +9,10 @@
 // that console text and memory stay bounded whatever the number of failures.
 constexpr std::uint64_t reported_failures = 10;
 
+// Failures of the file, the lock or the memory rather than of one row's
+// values: no later insert of the run can escape them.
+bool is_lasting_failure(int result);
+
 // Counts a failed insert of the job and, within the limit, logs the statement's
 // error line (prefix and the result message) and the callback's. Returns false
 // when the failure is one that every further insert would meet too: the run

@@ -7,6 +7,13 @@
 // character, 0 without digits), but into 64 bits: strtoll's result.
 std::int64_t read_integer(const char* text);
 
+// strtod(text, nullptr): the nearest double to the number that the text begins
+// with. Plain decimals of up to 15 significant digits and a decimal exponent
+// within 22 (the texts that SQLite makes of its REALs) are read directly, with
+// one correctly rounded multiplication or division, which gives strtod's
+// result exactly; anything else goes to strtod itself.
+double read_double(const char* text);
+
 // True for the text of a plain integer, which SQLite's numeric affinities store
 // as that integer: 0, or an optional minus sign and 1 to 18 digits without a
 // leading zero, and nothing else.

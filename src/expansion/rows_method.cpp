@@ -1,5 +1,6 @@
+#include "expansion/rows_method.h"
+
 #include "expansion/copy_affinity.h"
-#include "expansion/expansion_method.h"
 
 #include <vector>
 
@@ -37,7 +38,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
-                                                        const run_params&) {
+std::unique_ptr<expansion_method> make_rows_method(sqlite::sqlite_con& con) {
     return std::make_unique<rows_method>(con);
 }

@@ -40,10 +40,27 @@ public:
     bool finalize();
 
     bool bind_int(int position, sqlite3_int64 value);
+    // bind_int for a caller that has checked once that the statement is
+    // prepared on an open connection, for loops that bind per row: no status
+    // checks, the same result and error line.
+    bool bind_int_prepared(int position, sqlite3_int64 value) {
+        last_result = sqlite3_bind_int64(stmt, position, value);
+        if (last_result == SQLITE_OK) return true;
+        con.log_result(bind_int_error, last_result);
+        return false;
+    }
     // A null text binds SQL NULL.
     bool bind_text(int position, const char* text);
     bool bind_double(int position, double value);
     bool bind_null(int position);
+
+    // True when the statement can run: prepared, on an open connection.
+    bool runnable() const {
+        return con.con_status == sqlite_con::CON_OPEN && stmt_status == STMT_PREPARED;
+    }
+
+private:
+    static const char* const bind_int_error;
 };
 
 }  // namespace sqlite

@@ -28,8 +28,10 @@ const char* const finalized_refusal = "Statement is FINALIZED!\n";
 
 }  // namespace
 
+const char* const sqlite_stmt::bind_int_error = "[sqlite_stmt] bind_int ERROR: ";
+
 bool sqlite_stmt::bind_int(int position, sqlite3_int64 value) {
-    return checked_bind(*this, "[sqlite_stmt] bind_int ERROR: ", finalized_refusal,
+    return checked_bind(*this, bind_int_error, finalized_refusal,
                         [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, position, value); });
 }
 

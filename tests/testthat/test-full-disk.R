@@ -16,20 +16,25 @@ local_small_disk <- function(size_mb, env = parent.frame()) {
 
 test_that("a full disk ends the run with SQLite's reason, bounded output and the old table kept", {
   dir <- local_small_disk(30)
-  path <- file.path(dir, "full.sqlite")
-  run_sql(path, c("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
-                  "INSERT INTO src VALUES (1, 1, 5000000, 'x', 5e6)",
-                  "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
-  output <- capture.output(
-    expect_error(expand(path),
-                 "[expand_table] Insert error: database or disk is full; nothing was changed.",
-                 fixed = TRUE)
-  )
-  # The failed insert and the query that it stopped.
-  expect_lte(length(output), 3)
-  expect_lt(sum(nchar(output)), 1000)
-  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
-  expect_equal(read_sql(path, "SELECT count(*) AS n FROM src")$n, 1)
-  expect_equal(integrity(path), "ok")
-  expect_false(file.exists(journal(path)))
+  methods <- list(rows = function(path) expand(path),
+                  bulk = function(path) expand_with(path, "bulk"))
+  for (method in names(methods)) {
+    path <- file.path(dir, paste0(method, ".sqlite"))
+    run_sql(path, c("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+                    "INSERT INTO src VALUES (1, 1, 5000000, 'x', 5e6)",
+                    "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+    output <- capture.output(
+      expect_error(methods[[method]](path),
+                   "[expand_table] Insert error: database or disk is full; nothing was changed.",
+                   fixed = TRUE)
+    )
+    # The failed insert and the query that it stopped.
+    expect_lte(length(output), 3)
+    expect_lt(sum(nchar(output)), 1000)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+    expect_equal(read_sql(path, "SELECT count(*) AS n FROM src")$n, 1)
+    expect_equal(integrity(path), "ok")
+    expect_false(file.exists(journal(path)))
+    unlink(path)
+  }
 })

@@ -1,0 +1,18 @@
+#include "expansion/bulk_writer.h"
+
+#include <gtest/gtest.h>
+
+TEST(BulkInsertSql, SharesTheFirstRowsParametersAndCountsThePositionOn) {
+    run_params params;
+    params.out_table = "o\"ut";
+    params.pos_col = "pos";
+    params.copy_cols = {"a", "b"};
+    params.exp_cols = {"m"};
+    EXPECT_EQ(bulk_insert_sql(params, 1),
+              "INSERT OR FAIL INTO \"o\"\"ut\" (id, rid, \"pos\", \"a\", \"b\", \"m\") VALUES "
+              "(?1, ?2, ?3, ?4, ?5, ?6);");
+    EXPECT_EQ(bulk_insert_sql(params, 3),
+              "INSERT OR FAIL INTO \"o\"\"ut\" (id, rid, \"pos\", \"a\", \"b\", \"m\") VALUES "
+              "(?1, ?2, ?3, ?4, ?5, ?6), (NULL, ?2, ?3 + 1, ?4, ?5, ?6), "
+              "(NULL, ?2, ?3 + 2, ?4, ?5, ?6);");
+}

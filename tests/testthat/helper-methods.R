@@ -1,0 +1,42 @@
+# Runs both methods through the routine of the R function, so that these tests
+# do not depend on the R function's own arguments.
+expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
+                        verbose = 0L, source_table = "src") {
+  .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
+        exp_cols, verbose, FALSE, method, PACKAGE = "quorvane")
+}
+
+# What a run shows its user: the value or the error, the warnings and the
+# console lines.
+run_outcome <- function(expr) {
+  warnings <- character()
+  output <- utils::capture.output(value <- tryCatch(
+    withCallingHandlers(expr, warning = function(w) {
+      warnings <<- c(warnings, conditionMessage(w))
+      invokeRestart("muffleWarning")
+    }),
+    error = function(e) paste("error:", conditionMessage(e))
+  ))
+  list(value = value, warnings = warnings, output = output)
+}
+
+# Every output column with its storage class and its exact value: quote()
+# gives REALs with 17 digits (as their bits), BLOBs in hex.
+out_exact <- function(path, columns) {
+  fields <- unlist(lapply(c("id", "rid", "pos", columns), function(name) {
+    quoted <- paste0('"', name, '"')
+    c(paste0("typeof(", quoted, ")"), paste0("quote(", quoted, ")"))
+  }))
+  read_sql(path, paste("SELECT", paste(fields, collapse = ", "), "FROM out ORDER BY id"))
+}
+
+# Runs each method on its own copy of path: their outcomes and tables.
+both_methods <- function(path, columns, ..., env = parent.frame()) {
+  lapply(c(rows = "rows", bulk = "bulk"), function(method) {
+    copy <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
+    file.copy(path, copy)
+    outcome <- run_outcome(expand_with(copy, method, ...))
+    tables <- if ("out" %in% table_names(copy)) out_exact(copy, columns)
+    list(outcome = outcome, out = tables)
+  })
+}

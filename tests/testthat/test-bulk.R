@@ -1,0 +1,129 @@
+# The bulk method writes up to this many positions with one statement.
+chunk <- 64
+
+test_that("bulk gives the same table, count, log lines and warning as rows on every source", {
+  sources <- list(
+    lengths = list(
+      rows = c("(1, 5, 4, 'empty', 1)", "(2, 7, 7, 'one', 3)", "(3, 1, 63, 'k-1', 63)",
+               "(4, 1, 64, 'k', 6.4)", "(5, -1, 63, 'k+1', 1)", "(6, -3, 10000, 'long', 1e5)",
+               "(7, 9223372036854775806, 9223372036854775807, 'top', 2)", "(8, 1, 129, '2k+1', 3)")
+    ),
+    nulls = list(
+      rows = c("(NULL, 1, 2, NULL, NULL)", "(2, NULL, 3, 'b', 1)", "(3, 1, NULL, 'c', 1)",
+               "(4, 1, 70, 'd', NULL)", sprintf("(%d, NULL, NULL, 'n', 1)", 5:16), "(17, 2, 3, 'e', 4)")
+    ),
+    # Values of every storage class into copy columns of every affinity, and
+    # bounds, ids and amounts that are not integers.
+    affinities = list(
+      columns = c("ct", "ci", "cr", "cn", "cb"),
+      types = c("TEXT", "INTEGER", "REAL", "NUMERIC", "BLOB"),
+      rows = c("(1, 1, 3, 12, 12, 12, 12, 'a', 7)",
+               "(2, 3.9, '5.2', 1.5, 1.5, 1.5, 1.5, 'b', 0.1)",
+               "(3, ' +8', 'abc', 2.0, 2.0, 2.0, 2.0, 'c', '12abc')",
+               "(4, 'z', 0, '007', '007', '007', '007', '007', 'none')",
+               "(5, 1, 70, ' 7', ' 7', ' 7', ' 7', ' 7', '1e2')",
+               "('12', 1, 2, 'abc', 'abc', 'abc', 'abc', 'abc', -0.25)",
+               "(3.7, 1, 1, 1e20, 1e20, 1e20, 1e20, '1e20', 1e20)",
+               "(8, 1, 2, 9223372036854775807, 9223372036854775807, 9223372036854775807, 9223372036854775807, '9223372036854775807', 9223372036854775807)",
+               "(9, 1, 65, 1234567890.12345, 1234567890.12345, 1234567890.12345, 1234567890.12345, '-0.0', 1234567890.12345)",
+               "(10, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL)",
+               "(11, 1, 2, -0.0, '-12', '1.50', '  3 ', '', x'41')")
+    ),
+    # Repeated values fail at the first position of a range, new ones after it:
+    # failed steps within and at the start of a chunk, and ids with gaps.
+    unique = list(
+      types = "TEXT UNIQUE",
+      rows = c("(1, 1, 3, 'a', 3)", "(2, 1, 2, 'b', 2)", "(3, 1, 70, 'a', 1)", "(4, 1, 1, 'c', 1)",
+               "(5, 1, 100, 'd', 1)", "(6, 1, 64, 'e', 1)", "(7, 1, 1, 'f', 1)")
+    ),
+    not_null = list(
+      types = "TEXT NOT NULL",
+      rows = c("(1, 1, 3, NULL, 3)", "(2, 1, 66, 'b', 2)", "(3, 1, 2, NULL, 1)", "(4, 1, 1, 'c', 1)")
+    )
+  )
+  for (name in names(sources)) {
+    case <- sources[[name]]
+    columns <- if (is.null(case$columns)) "x" else case$columns
+    types <- if (is.null(case$types)) "TEXT" else case$types
+    path <- local_db(c(
+      sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
+      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", "))
+    ))
+    runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types)
+    expect_identical(runs$bulk, runs$rows, label = name)
+    expect_gt(nrow(runs$rows$out), 0)
+  }
+})
+
+test_that("bulk is exact where the text read is not: 17-digit REALs, BLOBs, untyped columns", {
+  path <- local_db(c(
+    "CREATE TABLE src (id, b, e, r, u, blob, amt)",
+    "INSERT INTO src VALUES (1, 1, 3, 0.1 + 0.2, 1, x'00ff0041', 1.0 / 3)",
+    "INSERT INTO src VALUES (2, 1, 1, 1e300 / 7, 0.30000000000000004, x'', 0.1 + 0.2)",
+    "INSERT INTO src VALUES (3, 1, 2, -2.0 / 3, x'0000', zeroblob(3), 123456789.123456789)",
+    "INSERT INTO src VALUES (4, 1, 1, 5e-324, 'text', x'41', -1e-310)"
+  ))
+  expect_identical(expand_with(path, "bulk", copy_cols = c("r", "u", "blob"),
+                               copy_types = c("REAL", "", "BLOB"), exp_cols = "amt"), 7L)
+  exact <- read_sql(path, paste(
+    "SELECT count(*) AS n, sum(out.r IS src.r) AS r, sum(typeof(out.u) = typeof(src.u)) AS u_type,",
+    "sum(quote(out.u) = quote(src.u)) AS u, sum(quote(out.blob) = quote(src.blob)) AS blob",
+    "FROM out JOIN src ON src.id = out.rid"))
+  expect_equal(exact, data.frame(n = 7L, r = 7L, u_type = 7L, u = 7L, blob = 7L))
+  # Divided exactly: the double of the source over the number of positions.
+  src <- read_sql(path, "SELECT id, b, e, amt FROM src")
+  out <- read_sql(path, "SELECT rid, amt FROM out ORDER BY id")
+  expected <- rep(src$amt / (src$e - src$b + 1), src$e - src$b + 1)
+  expect_identical(out$amt, expected)
+})
+
+test_that("bulk prints the statements that it runs, each when first prepared", {
+  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)"))
+  runs <- lapply(c("rows", "bulk"), function(method) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    utils::capture.output(expand_with(copy, method, verbose = 1L))
+  })
+  bulk_sql <- c(
+    "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
+    "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
+    paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
+           "VALUES (?1, ?2, ?3, ?4, ?5), (NULL, ?2, ?3 + 1, ?4, ?5), (NULL, ?2, ?3 + 2, ?4, ?5);'")
+  )
+  rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
+  # The one-row statement takes the place of the rows method's; the others
+  # follow the source query, which the run prints before the rows are read.
+  expected <- runs[[1]]
+  at <- match(rows_insert, expected)
+  expect_equal(expected[at + 1], bulk_sql[2])
+  expected[at] <- bulk_sql[1]
+  expect_equal(runs[[2]], append(expected, bulk_sql[3], at + 1))
+})
+
+test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
+  skip_under_valgrind()
+  path <- long_source_db(2e6, 10)
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  digest <- source_digest(path)
+  start_size <- file.size(path)
+  child <- start_child(function(path) {
+    library(quorvane)
+    stopped <- "not interrupted"
+    output <- utils::capture.output(tryCatch(
+      .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
+            FALSE, "bulk", PACKAGE = "quorvane"),
+      interrupt = function(condition) stopped <<- "interrupted"
+    ))
+    list(stopped = stopped, output = output)
+  }, path)
+  wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
+  tools::pskill(child$pid, tools::SIGINT)
+  result <- wait_child(child)
+  expect_equal(result$status, 0L)
+  expect_equal(result$value$stopped, "interrupted")
+  expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
+                                      "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
+  expect_equal(integrity(path), "ok")
+  expect_equal(source_digest(path), digest)
+  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+})

@@ -128,6 +128,9 @@ first, and to disconnect every connection of the session to a WAL file.
     read the tables of '<path>' (...)}: it is no SQLite database, or locked.
   \item \dQuote{[expand_table] '<path>' is in use by another SQLite connection
     in this R session ...}: see \sQuote{Open connections}.
+  \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
+    which the expansion cannot copy; select hex(x) in a view to copy them as
+    text. ...}, before anything changes (\code{method = "bulk"} copies them).
   \item The run's own errors begin with \dQuote{[expand_table]}, say which
     step failed (the source query, the output table, an insert, a lock that
     was not released, the commit) and that nothing was changed.
@@ -138,8 +141,13 @@ A run that committed but skipped something ends with one R warning that
 begins with \dQuote{[expand_table]}: \dQuote{<k> of <n> attempted rows were not
 inserted} for inserts that failed for their own row; \dQuote{the source query
 failed: <reason>} for a source that failed while its rows were read (the rows
-inserted until then are kept). The log lines before it show the first
-failures.
+inserted until then are kept); \dQuote{<n> source rows with a NULL range bound
+were skipped}; \dQuote{<n> source rows have range bounds that are not whole
+numbers (first: source row <id>, '<text>'); they were read by their leading
+digits}; and, with \code{method = "rows"}, \dQuote{<n> values of copy column
+'<name>' have more than 15 significant digits and were stored rounded to 15}.
+The parts are joined by semicolons. The log lines before it show the first 10
+failures or skipped rows, then how many more there were.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
@@ -155,8 +163,9 @@ prints the SQL statements that it runs), and the same atomic replacement of
 the output table. They differ only where reading values as text loses
 information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
-reads them rounded to 15 digits), BLOB values (copied intact; \code{"rows"}
-stores their bytes as text, cut at the first zero byte) and copy columns
+reads them rounded to 15 digits and says so in its warning), BLOB values
+(copied intact; a BLOB copy value is an error with \code{"rows"}, before
+anything changes) and copy columns
 without a declared type (they keep the source's storage class; \code{"rows"}
 stores text). Range bounds and source ids follow the same rules in both: a
 REAL or TEXT bound counts by its leading digits.

@@ -27,7 +27,7 @@ profile() {
     valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect=main \
       "$bin/floor" "$db" >/dev/null 2>"$out.log"
   else
-    R -d "valgrind --tool=callgrind --callgrind-out-file=$out --toggle-collect=expand_table" \
+    R -d "valgrind --tool=callgrind --callgrind-out-file=$out --toggle-collect=expand_table_with" \
       --vanilla --slave -f "$bench/quorvane.R" --args "$bench" "$db" \
       $(method_flag "$name") $progress_flag >/dev/null 2>"$out.log"
   fi
@@ -51,7 +51,7 @@ own() {
   callgrind_annotate --auto=no "$1" 2>/dev/null |
     awk '/quorvane\.so\]$/ {gsub(",", "", $1); n += $1} END {printf "%.0f\n", n}'
 }
-echo "Instructions at $rows output rows (callgrind; floor: main, quorvane: the expand_table call):"
+echo "Instructions at $rows output rows (callgrind; floor: main, quorvane: the call of its .Call routine expand_table_with):"
 printf "  %-8s %-6s %15s %10s %12s\n" "pos/row" "name" "instructions" "vs floor" "in quorvane.so"
 for length in "${lengths[@]}"; do
   floor_ir=$(total "$work/callgrind.$length.floor")
@@ -60,7 +60,7 @@ for length in "${lengths[@]}"; do
     file="$work/callgrind.$length.$name"
     ir=$(total "$file")
     if [ "${ir:-0}" -eq 0 ]; then
-      printf "  %-8s %-6s   nothing collected inside expand_table (see %s.log)\n" "$length" "$name" "$file"
+      printf "  %-8s %-6s   nothing collected inside expand_table_with (see %s.log)\n" "$length" "$name" "$file"
       continue
     fi
     printf "  %-8s %-6s %15d %9.3fx %11.1f%%\n" "$length" "$name" "$ir" \

@@ -87,7 +87,8 @@ for (case in refusal_cases) {
     skip_under_valgrind()
     path <- shared_db(case$wal)
     con <- DBI::dbConnect(RSQLite::SQLite(), path)
-    withr::defer(if (DBI::dbIsValid(con)) DBI::dbDisconnect(con))
+    # A test cut short (a skip on CRAN) may leave the result of its case open.
+    withr::defer(if (DBI::dbIsValid(con)) suppressWarnings(DBI::dbDisconnect(con)))
     started <- case$start(con)
     journal_before <- file.exists(journal(path))
 

@@ -9,7 +9,8 @@ namespace {
 // Counts are doubles, which R would print as 2e+06.
 const char* const bar_format =
     "{cli::pb_bar} {format(cli::pb_current, big.mark = ',', scientific = FALSE)}/"
-    "{format(cli::pb_total, big.mark = ',', scientific = FALSE)} positions | {cli::pb_rate} | "
+    "{format(cli::pb_total, big.mark = ',', scientific = FALSE)} positions | "
+    "{format(round(cli::pb_rate_raw), big.mark = ',', scientific = FALSE)}/s | "
     "ETA {cli::pb_eta}";
 
 // One call into cli, and whether cli raised an R error in it.

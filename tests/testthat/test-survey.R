@@ -109,5 +109,5 @@ test_that("a progress bar shows positions done of the total and changes nothing 
   expect_equal(results[[2]]$value, 1000000L)
   expect_equal(results[[2]]$out_table, results[[1]]$out_table)
   expect_equal(results[[1]]$err, "")
-  expect_match(results[[2]]$err, "[0-9,]+/1,000,000 positions \\| [0-9]+/s \\| ETA")
+  expect_match(results[[2]]$err, "[0-9,]+/1,000,000 positions \\| [0-9,]+/s \\| ETA")
 })

@@ -1,6 +1,7 @@
 #include "expansion/expansion.h"
 
 #include <R_ext/Rdynload.h>
+#include <sqlite3.h>
 
 // Through void (*)(), the one function type that GCC lets stand for any other.
 template <class F>
@@ -17,6 +18,10 @@ static const R_CallMethodDef call_methods[] = {
 };
 
 extern "C" void R_init_quorvane(DllInfo* dll) {
+    // SQLite's count of the memory it uses takes a global mutex at every
+    // allocation, a few per cent of a run. The setting is refused, harmlessly,
+    // when the library has been initialised already.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
     R_useDynamicSymbols(dll, FALSE);
 }

@@ -141,28 +141,31 @@ test_that("bulk prints the statements that it runs, each when first prepared", {
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
   skip_under_valgrind()
-  path <- long_source_db(2e6, 10)
-  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
-  digest <- source_digest(path)
-  start_size <- file.size(path)
-  child <- start_child(function(path) {
-    library(quorvane)
-    stopped <- "not interrupted"
-    output <- utils::capture.output(tryCatch(
-      .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-            FALSE, "bulk", PACKAGE = "quorvane"),
-      interrupt = function(condition) stopped <<- "interrupted"
-    ))
-    list(stopped = stopped, output = output)
-  }, path)
-  wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
-  tools::pskill(child$pid, tools::SIGINT)
-  result <- wait_child(child)
-  expect_equal(result$status, 0L)
-  expect_equal(result$value$stopped, "interrupted")
-  expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
-                                      "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
-  expect_equal(integrity(path), "ok")
-  expect_equal(source_digest(path), digest)
-  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  # Ranges of 10 positions, and single positions written in batches.
+  for (shape in list(c(rows = 2e6, positions = 10), c(rows = 4e6, positions = 1))) {
+    path <- long_source_db(shape[["rows"]], shape[["positions"]])
+    run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+    digest <- source_digest(path)
+    start_size <- file.size(path)
+    child <- start_child(function(path) {
+      library(quorvane)
+      stopped <- "not interrupted"
+      output <- utils::capture.output(tryCatch(
+        .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
+              FALSE, "bulk", PACKAGE = "quorvane"),
+        interrupt = function(condition) stopped <<- "interrupted"
+      ))
+      list(stopped = stopped, output = output)
+    }, path)
+    wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
+    tools::pskill(child$pid, tools::SIGINT)
+    result <- wait_child(child)
+    expect_equal(result$status, 0L)
+    expect_equal(result$value$stopped, "interrupted")
+    expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
+                                        "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
+    expect_equal(integrity(path), "ok")
+    expect_equal(source_digest(path), digest)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  }
 })

@@ -9,26 +9,24 @@ namespace {
 
 // Reads an integer of the source as the rows method reads the text that
 // sqlite3_exec makes of it; integers directly, which gives the same number.
-// Each value's type is read once: every column call into SQLite costs a full
-// API entry.
-std::int64_t source_integer(sqlite3_stmt* source, int column, int type) {
-    if (type == SQLITE_INTEGER) {
-        return sqlite3_column_int64(source, column);
-    }
-    return read_integer(reinterpret_cast<const char*>(sqlite3_column_text(source, column)));
+// Each column is fetched once as a value: every column call into SQLite costs
+// a full API entry, the value's own accessors do not.
+std::int64_t source_integer(sqlite3_value* value, int type) {
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
 }
 
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
 // double (which strtod gives its text too), anything else read from its text
 // as the rows method reads it.
-double source_double(sqlite3_stmt* source, int column, int type) {
+double source_double(sqlite3_value* value, int type) {
     switch (type) {
     case SQLITE_FLOAT:
-        return sqlite3_column_double(source, column);
+        return sqlite3_value_double(value);
     case SQLITE_INTEGER:
-        return static_cast<double>(sqlite3_column_int64(source, column));
+        return static_cast<double>(sqlite3_value_int64(value));
     default:
-        return read_double(reinterpret_cast<const char*>(sqlite3_column_text(source, column)));
+        return read_double(reinterpret_cast<const char*>(sqlite3_value_text(value)));
     }
 }
 
@@ -76,8 +74,10 @@ private:
         // Asking R moves the progress bar: the rows held for a batch first.
         if (job.interrupt_countdown <= 1 && !writer_.flush(job)) return false;
         if (interrupt_due(job)) return false;
-        const int first_type = sqlite3_column_type(source, 1);
-        const int last_type = sqlite3_column_type(source, 2);
+        sqlite3_value* const first = sqlite3_column_value(source, 1);
+        sqlite3_value* const last = sqlite3_column_value(source, 2);
+        const int first_type = sqlite3_value_type(first);
+        const int last_type = sqlite3_value_type(last);
         if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
             // The held rows' failures are logged before this row's line.
             if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
@@ -90,19 +90,20 @@ private:
             return true;
         }
         bulk_row& row = writer_.next_row();
-        row.first = source_integer(source, 1, first_type);
-        row.last = source_integer(source, 2, last_type);
-        const int id_type = sqlite3_column_type(source, 0);
+        row.first = source_integer(first, first_type);
+        row.last = source_integer(last, last_type);
+        sqlite3_value* const id = sqlite3_column_value(source, 0);
+        const int id_type = sqlite3_value_type(id);
         row.has_rid = id_type != SQLITE_NULL;
-        if (row.has_rid) row.rid = source_integer(source, 0, id_type);
+        if (row.has_rid) row.rid = source_integer(id, id_type);
         const double positions = static_cast<double>(static_cast<std::uint64_t>(row.last) -
                                                      static_cast<std::uint64_t>(row.first) + 1);
         const int exp_first = static_cast<int>(job.exp_col_first);
         for (std::size_t i = 0; i < row.exp.size(); ++i) {
-            const int column = exp_first + static_cast<int>(i);
-            const int type = sqlite3_column_type(source, column);
+            sqlite3_value* const value = sqlite3_column_value(source, exp_first + static_cast<int>(i));
+            const int type = sqlite3_value_type(value);
             row.exp_present[i] = type != SQLITE_NULL;
-            if (row.exp_present[i]) row.exp[i] = source_double(source, column, type) / positions;
+            if (row.exp_present[i]) row.exp[i] = source_double(value, type) / positions;
         }
         row.read_copies(source, 3);
         return writer_.write(job);

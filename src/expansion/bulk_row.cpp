@@ -3,21 +3,22 @@
 void bulk_row::read_copies(sqlite3_stmt* source, int first_column) {
     for (std::size_t i = 0; i < copies.size(); ++i) {
         source_value& value = copies[i];
-        const int column = first_column + static_cast<int>(i);
-        value.type = sqlite3_column_type(source, column);
+        sqlite3_value* const cell =
+            sqlite3_column_value(source, first_column + static_cast<int>(i));
+        value.type = sqlite3_value_type(cell);
         switch (value.type) {
         case SQLITE_INTEGER:
-            value.integer = sqlite3_column_int64(source, column);
+            value.integer = sqlite3_value_int64(cell);
             break;
         case SQLITE_FLOAT:
-            value.real = sqlite3_column_double(source, column);
+            value.real = sqlite3_value_double(cell);
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             // The pointer first, then the length: the call order SQLite asks for.
-            const void* bytes = value.type == SQLITE_TEXT ? sqlite3_column_text(source, column)
-                                                          : sqlite3_column_blob(source, column);
-            const int size = sqlite3_column_bytes(source, column);
+            const void* bytes = value.type == SQLITE_TEXT ? sqlite3_value_text(cell)
+                                                          : sqlite3_value_blob(cell);
+            const int size = sqlite3_value_bytes(cell);
             if (size > 0) {
                 value.bytes.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
             } else {

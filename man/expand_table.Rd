@@ -146,9 +146,8 @@ failures.
 time. \code{"bulk"} reads the source values as SQLite stores them and writes
 all positions of a source row (up to 64 at a time) with one statement, and
 short ranges (up to 4 positions) of many source rows together, 64 output rows
-per statement; it is about two to three times as fast for ranges of 5
-positions or more, and well over one and a half times as fast for single
-positions.
+per statement; it is about two to three times as fast, for single positions
+as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
 values with the same storage classes, the same expansion values, the same

@@ -152,9 +152,10 @@ failures or skipped rows, then how many more there were.
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
 time. \code{"bulk"} reads the source values as SQLite stores them and writes
-all positions of a source row (up to 64 at a time) with one statement; it is
-about two to three times as fast for ranges of 5 positions or more, and
-somewhat faster for single positions.
+all positions of a source row (up to 64 at a time) with one statement, and
+short ranges (up to 4 positions) of many source rows together, 64 output rows
+per statement; it is about two to three times as fast, for single positions
+as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
 values with the same storage classes, the same expansion values, the same

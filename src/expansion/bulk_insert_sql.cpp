@@ -4,18 +4,47 @@
 
 using sqlite::quote_identifier;
 
-std::string bulk_insert_sql(const run_params& params, std::uint32_t rows) {
+namespace {
+
+std::string insert_into(const run_params& params) {
     std::string sql = "INSERT OR FAIL INTO " + quote_identifier(params.out_table) + " (id, rid, " +
                       quote_identifier(params.pos_col);
     for (const std::string& name : params.copy_cols) sql += ", " + quote_identifier(name);
     for (const std::string& name : params.exp_cols) sql += ", " + quote_identifier(name);
-    // The shared parameters after the position, numbered from ?4 on.
-    std::string shared;
+    return sql + ") VALUES ";
+}
+
+// ", ?first, ?first+1, ...": the copy and expansion values of a row.
+std::string value_parameters(const run_params& params, std::size_t first) {
+    std::string list;
     const std::size_t value_cols = params.copy_cols.size() + params.exp_cols.size();
-    for (std::size_t i = 0; i < value_cols; ++i) shared += ", ?" + std::to_string(i + 4);
-    sql += ") VALUES (?1, ?2, ?3" + shared + ")";
+    for (std::size_t i = 0; i < value_cols; ++i) list += ", ?" + std::to_string(first + i);
+    return list;
+}
+
+}  // namespace
+
+std::size_t batch_row_parameters(const run_params& params) {
+    return 2 + params.copy_cols.size() + params.exp_cols.size();
+}
+
+std::string bulk_insert_sql(const run_params& params, std::uint32_t rows) {
+    const std::string shared = value_parameters(params, 4);
+    std::string sql = insert_into(params) + "(?1, ?2, ?3" + shared + ")";
     for (std::uint32_t row = 1; row < rows; ++row) {
         sql += ", (NULL, ?2, ?3 + " + std::to_string(row) + shared + ")";
     }
     return sql + ";";
+}
+
+std::string bulk_batch_sql(const run_params& params, std::uint32_t rows) {
+    const std::size_t width = batch_row_parameters(params);
+    std::string sql = insert_into(params) + "(?1";
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        const std::size_t rid = 2 + row * width;
+        if (row > 0) sql += "), (NULL";
+        sql += ", ?" + std::to_string(rid) + ", ?" + std::to_string(rid + 1) +
+               value_parameters(params, rid + 2);
+    }
+    return sql + ");";
 }

@@ -22,22 +22,25 @@ const char* column_text(sqlite3_stmt* stmt, int column) {
     return reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
 }
 
+const char* value_text(sqlite3_value* value) {
+    return reinterpret_cast<const char*>(sqlite3_value_text(value));
+}
+
 // A range bound as the row callback reads it (the leading digits of its text),
 // and whether that reading is its whole value. Integers, the usual bounds,
-// are read without their text.
+// are read without their text. Each column is fetched once as a value: every
+// column call into SQLite costs a full API entry, the value's accessors do not.
 struct bound {
     std::int64_t value;
     bool whole;
     const char* text;
 };
 
-bound read_bound(sqlite3_stmt* stmt, int column) {
-    if (sqlite3_column_type(stmt, column) == SQLITE_INTEGER) {
-        return {sqlite3_column_int64(stmt, column), true, nullptr};
-    }
-    const bool real = sqlite3_column_type(stmt, column) == SQLITE_FLOAT;
-    const double number = real ? sqlite3_column_double(stmt, column) : 0;
-    const char* text = column_text(stmt, column);
+bound read_bound(sqlite3_value* cell, int type) {
+    if (type == SQLITE_INTEGER) return {sqlite3_value_int64(cell), true, nullptr};
+    const bool real = type == SQLITE_FLOAT;
+    const double number = real ? sqlite3_value_double(cell) : 0;
+    const char* text = value_text(cell);
     const std::int64_t value = read_integer(text);
     // A REAL such as 5.0 is whole; 3.5 is not, nor is 1e20, whose text is 1.0e+20.
     const bool whole = real ? static_cast<double>(value) == number && std::floor(number) == number
@@ -47,14 +50,14 @@ bound read_bound(sqlite3_stmt* stmt, int column) {
 
 // The copy value's findings: BLOBs, and REALs whose text, the form that
 // sqlite3_exec hands the row callback, is not their exact value.
-void survey_copy_value(sqlite3_stmt* stmt, int column, copy_column_survey& counts) {
-    switch (sqlite3_column_type(stmt, column)) {
+void survey_copy_value(sqlite3_value* cell, copy_column_survey& counts) {
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_BLOB:
         ++counts.blob_values;
         break;
     case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(stmt, column);
-        if (std::strtod(column_text(stmt, column), nullptr) != value) ++counts.rounded_values;
+        const double value = sqlite3_value_double(cell);
+        if (std::strtod(value_text(cell), nullptr) != value) ++counts.rounded_values;
         break;
     }
     default:
@@ -65,14 +68,19 @@ void survey_copy_value(sqlite3_stmt* stmt, int column, copy_column_survey& count
 void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
     ++counts.source_rows;
     for (std::size_t i = 0; i < counts.copy_columns.size(); ++i) {
-        survey_copy_value(stmt, static_cast<int>(i) + 3, counts.copy_columns[i]);
+        survey_copy_value(sqlite3_column_value(stmt, static_cast<int>(i) + 3),
+                          counts.copy_columns[i]);
     }
-    if (sqlite3_column_type(stmt, 1) == SQLITE_NULL || sqlite3_column_type(stmt, 2) == SQLITE_NULL) {
+    sqlite3_value* const first_cell = sqlite3_column_value(stmt, 1);
+    sqlite3_value* const last_cell = sqlite3_column_value(stmt, 2);
+    const int first_type = sqlite3_value_type(first_cell);
+    const int last_type = sqlite3_value_type(last_cell);
+    if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
         ++counts.null_bound_rows;
         return;
     }
-    const bound first = read_bound(stmt, 1);
-    const bound last = read_bound(stmt, 2);
+    const bound first = read_bound(first_cell, first_type);
+    const bound last = read_bound(last_cell, last_type);
     if ((!first.whole || !last.whole) && counts.fractional_bound_rows++ == 0) {
         const char* id = column_text(stmt, 0);
         counts.first_fractional_id = id != nullptr ? id : "NULL";

@@ -16,3 +16,15 @@ TEST(BulkInsertSql, SharesTheFirstRowsParametersAndCountsThePositionOn) {
               "(?1, ?2, ?3, ?4, ?5, ?6), (NULL, ?2, ?3 + 1, ?4, ?5, ?6), "
               "(NULL, ?2, ?3 + 2, ?4, ?5, ?6);");
 }
+
+TEST(BulkBatchSql, GivesEveryRowItsOwnParametersAndOnlyTheFirstAnId) {
+    run_params params;
+    params.out_table = "out";
+    params.pos_col = "p";
+    params.copy_cols = {"a"};
+    params.exp_cols = {"m"};
+    EXPECT_EQ(batch_row_parameters(params), 4u);
+    EXPECT_EQ(bulk_batch_sql(params, 3),
+              "INSERT OR FAIL INTO \"out\" (id, rid, \"p\", \"a\", \"m\") VALUES "
+              "(?1, ?2, ?3, ?4, ?5), (NULL, ?6, ?7, ?8, ?9), (NULL, ?10, ?11, ?12, ?13);");
+}

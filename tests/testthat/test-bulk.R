@@ -1,5 +1,10 @@
-# The bulk method writes up to this many positions with one statement.
-chunk <- 64
+# The bulk method writes up to 64 positions with one statement, and holds
+# ranges of up to 4 positions for a batch of 64 rows across source rows.
+
+# One-position source rows with these ids, their id as the position.
+single_positions <- function(ids, x = sprintf("'v%d'", ids)) {
+  sprintf("(%d, %d, %d, %s, %d)", ids, ids, ids, x, ids)
+}
 
 test_that("bulk gives the same table, count, log lines and warning as rows on every source", {
   sources <- list(
@@ -39,6 +44,37 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     not_null = list(
       types = "TEXT NOT NULL",
       rows = c("(1, 1, 3, NULL, 3)", "(2, 1, 66, 'b', 2)", "(3, 1, 2, NULL, 1)", "(4, 1, 1, 'c', 1)")
+    ),
+    # Full batches, one that a long range cuts short, batches of short ranges
+    # that do not fill 64 rows exactly, and a partial batch at the end.
+    batches = list(
+      rows = c(single_positions(1:99), "(100, 1, 70, 'long', 7)", "(101, 1, 4, 'four', 4)",
+               "(102, 2, 4, 'three', 3)", single_positions(103:230),
+               sprintf("(%d, 1, 3, 'r%d', 3)", 231:260, 231:260), single_positions(261:265))
+    ),
+    # Repeated values fail inside a batch and at the first row of the next
+    # one; a unique value fails after the first position of a short range.
+    batch_unique = list(
+      types = "TEXT UNIQUE",
+      rows = c(single_positions(1:200, sprintf("'v%d'", 1:200 %% 50)),
+               "(201, 1, 3, 'w', 3)", single_positions(202:210), "(211, 5, 8, 'z', 1)")
+    ),
+    # NULL bounds and empty ranges between batched rows whose failures are
+    # logged: the lines come in the order of the source rows.
+    batch_nulls = list(
+      types = "TEXT UNIQUE",
+      rows = sapply(1:40, function(i) {
+        if (i %% 3 == 0) return(sprintf("(%d, NULL, %d, 'n', 1)", i, i))
+        if (i %% 5 == 0) return(sprintf("(%d, 5, 4, 'e', 1)", i))
+        single_positions(i, sprintf("'v%d'", i %% 7))
+      })
+    ),
+    # A query that fails after some rows: what was written before stays.
+    query_fails = list(
+      rows = single_positions(1:100),
+      source = "failing",
+      sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                  "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src")
     )
   )
   for (name in names(sources)) {
@@ -47,9 +83,12 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     types <- if (is.null(case$types)) "TEXT" else case$types
     path <- local_db(c(
       sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
-      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", "))
+      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", ")),
+      case$sql
     ))
-    runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types)
+    source_table <- if (is.null(case$source)) "src" else case$source
+    runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
+                         source_table = source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
     expect_gt(nrow(runs$rows$out), 0)
   }
@@ -102,28 +141,31 @@ test_that("bulk prints the statements that it runs, each when first prepared", {
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
   skip_under_valgrind()
-  path <- long_source_db(2e6, 10)
-  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
-  digest <- source_digest(path)
-  start_size <- file.size(path)
-  child <- start_child(function(path) {
-    library(quorvane)
-    stopped <- "not interrupted"
-    output <- utils::capture.output(tryCatch(
-      .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-            FALSE, "bulk", PACKAGE = "quorvane"),
-      interrupt = function(condition) stopped <<- "interrupted"
-    ))
-    list(stopped = stopped, output = output)
-  }, path)
-  wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
-  tools::pskill(child$pid, tools::SIGINT)
-  result <- wait_child(child)
-  expect_equal(result$status, 0L)
-  expect_equal(result$value$stopped, "interrupted")
-  expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
-                                      "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
-  expect_equal(integrity(path), "ok")
-  expect_equal(source_digest(path), digest)
-  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  # Ranges of 10 positions, and single positions written in batches.
+  for (shape in list(c(rows = 2e6, positions = 10), c(rows = 4e6, positions = 1))) {
+    path <- long_source_db(shape[["rows"]], shape[["positions"]])
+    run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+    digest <- source_digest(path)
+    start_size <- file.size(path)
+    child <- start_child(function(path) {
+      library(quorvane)
+      stopped <- "not interrupted"
+      output <- utils::capture.output(tryCatch(
+        .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
+              FALSE, "bulk", PACKAGE = "quorvane"),
+        interrupt = function(condition) stopped <<- "interrupted"
+      ))
+      list(stopped = stopped, output = output)
+    }, path)
+    wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
+    tools::pskill(child$pid, tools::SIGINT)
+    result <- wait_child(child)
+    expect_equal(result$status, 0L)
+    expect_equal(result$value$stopped, "interrupted")
+    expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
+                                        "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
+    expect_equal(integrity(path), "ok")
+    expect_equal(source_digest(path), digest)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+  }
 })

@@ -4,6 +4,7 @@
 #include "expansion/expansion_error.h"
 #include "expansion/expansion_method.h"
 #include "expansion/insert_failure.h"
+#include "expansion/open_database.h"
 #include "expansion/progress.h"
 #include "expansion/shared_file_check.h"
 #include "expansion/run_warning.h"
@@ -17,19 +18,6 @@
 using sqlite::sqlite_con;
 
 namespace {
-
-void open_database(sqlite_con& con) {
-    // A lock wait ends at once when the user interrupts.
-    con.stop_waiting = r_interrupt_requested;
-    // Only an existing file: a misspelt path must not leave a new database
-    // behind. One thread uses the connection, so SQLite's mutexes are not needed.
-    if (!con.open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) {
-        throw expansion_error("[expand_table] Could not open SQLite database '" + con.db_file +
-                              "'.\n");
-    }
-    // Opening reads the file's journal mode, which waits out a lock as well.
-    check_lock_wait(con);
-}
 
 // BEGIN IMMEDIATE: the write lock is the run's before anything changes, so no
 // other writer can come between the read of the source and the inserts.
@@ -59,7 +47,8 @@ run_outcome run_expansion(const run_params& params) {
     basic_rostream<char, std::char_traits<char> > log_stream;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
     try {
-        open_database(con);
+        // One thread uses the connection, so SQLite's mutexes are not needed.
+        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         if (!con.set_sync(sqlite_con::SYNC_OFF)) {
             check_lock_wait(con);
             close_on_failure(con, "[expand_table] Cannot set database to asynchronous state!");

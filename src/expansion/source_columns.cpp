@@ -1,12 +1,6 @@
+#include "expansion/entry_failure.h"
 #include "expansion/expansion.h"
-#include "expansion/expansion_error.h"
 #include "expansion/source_layout.h"
-#include "rconsole/rconsole.h"
-
-#include <Rinterface.h>
-
-#include <cstring>
-#include <exception>
 
 namespace {
 
@@ -21,32 +15,21 @@ SEXP strings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-// As in expand_table: the reading's C++ objects live inside the try block,
-// the R error is raised from a plain buffer after it, and R objects are made
-// only once the reading has succeeded and its connection is closed.
+// As in expand_table: the reading's C++ objects live inside the body, the R
+// error is raised from plain memory after it, and R objects are made only once
+// the reading has succeeded and its connection is closed.
 extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
     if (TYPEOF(pDbPath) != STRSXP || Rf_length(pDbPath) != 1 || TYPEOF(pSourceTable) != STRSXP ||
         Rf_length(pSourceTable) != 1) {
         Rf_error("%s", "source_columns: pDbPath and pSourceTable must be single strings!");
     }
-    char error[8192] = "";
-    bool interrupted = false;
     // Empty until the reading succeeds, so the error below skips no allocation.
     source_layout layout;
-    try {
+    const entry_failure failure = catch_failure([&] {
         layout = read_source_layout(R_CHAR(STRING_ELT(pDbPath, 0)),
                                     R_CHAR(STRING_ELT(pSourceTable, 0)));
-    } catch (const run_interrupted&) {
-        // The user ended a wait for another connection's lock.
-        interrupted = true;
-    } catch (const std::exception& failure) {
-        std::strncpy(error, failure.what(), sizeof error - 1);
-    } catch (...) {
-        std::strncpy(error, "[expand_table] Unexpected failure!", sizeof error - 1);
-    }
-    interrupted = r_take_interrupt() || interrupted;
-    if (error[0] != '\0') Rf_error("%s", error);
-    if (interrupted) Rf_onintr();
+    });
+    raise_failure(failure);
 
     const char* names[] = {"tables", "columns", "types", ""};
     SEXP result = Rf_protect(Rf_mkNamed(VECSXP, names));

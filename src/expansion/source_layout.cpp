@@ -1,6 +1,7 @@
 #include "expansion/source_layout.h"
 
 #include "expansion/expansion_error.h"
+#include "expansion/open_database.h"
 #include "expansion/shared_file_check.h"
 #include "expansion/sqlite_failure.h"
 #include "sqlite/quote_identifier.h"
@@ -29,10 +30,6 @@ int add_column(void* data, int, char** values, char**) {
     return 0;
 }
 
-std::string cannot_open(const std::string& db_path) {
-    return "[expand_table] Could not open SQLite database '" + db_path + "'.\n";
-}
-
 }  // namespace
 
 source_layout read_source_layout(const std::string& db_path, const std::string& source_table) {
@@ -42,14 +39,14 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     // The connection's log is not shown: a failure reaches the caller as the error.
     std::ostringstream log;
     sqlite_con con(db_path, log, 0);
-    if (!con.open(SQLITE_OPEN_READONLY)) throw expansion_error(cannot_open(db_path));
+    open_database(con, SQLITE_OPEN_READONLY);
     source_layout layout;
     // The file is read only here, so a folder or a file that vanished is first noticed now.
     if (!con.exec_callback(tables_query, add_table, &layout)) {
         check_lock_wait(con);
         if (con.last_result == SQLITE_CANTOPEN) {
             con.close();
-            throw expansion_error(cannot_open(db_path));
+            throw expansion_error(cannot_open_message(db_path));
         }
         close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }

@@ -1,8 +1,8 @@
 #include "expansion/entry_failure.h"
 #include "expansion/expansion.h"
-#include "expansion/expansion_error.h"
+#include "expansion/open_database.h"
+#include "expansion/shared_file_check.h"
 #include "expansion/source_survey.h"
-#include "expansion/sqlite_failure.h"
 #include "rconsole/rconsole.h"
 
 #include <cstdint>
@@ -61,14 +61,11 @@ extern "C" SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, S
     const entry_failure failure = catch_failure([&] {
         std::list<std::string> copy_cols;
         for (R_xlen_t i = 0; i < copy_count; ++i) copy_cols.push_back(R_CHAR(STRING_ELT(pCopyCol, i)));
+        // Opening and closing the file would drop another SQLite library's locks.
+        check_file_not_shared(R_CHAR(STRING_ELT(pDbPath, 0)));
         basic_rostream<char, std::char_traits<char> > log_stream;
         sqlite::sqlite_con con(R_CHAR(STRING_ELT(pDbPath, 0)), log_stream, 0);
-        con.stop_waiting = r_interrupt_requested;
-        if (!con.open(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX)) {
-            throw expansion_error("[expand_table] Could not open SQLite database '" +
-                                  con.db_file + "'.\n");
-        }
-        check_lock_wait(con);
+        open_database(con, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
         const source_survey_counts counts =
             survey_source(con, R_CHAR(STRING_ELT(pSourceTable, 0)),
                           R_CHAR(STRING_ELT(pBeginCol, 0)),

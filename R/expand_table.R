@@ -3,8 +3,10 @@
 # words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
                          copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-                         progress = interactive(), method = c("rows", "bulk")) {
+                         progress = interactive(), method = c("bulk", "rows"),
+                         overwrite = FALSE, append = FALSE) {
   call <- sys.call()
+  connection <- if (inherits(db_path, "SQLiteConnection")) db_path
   db_path <- database_path(db_path, call)
   names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
                 end_col = end_col, pos_col = pos_col)
@@ -14,16 +16,25 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
   progress <- flag(progress, "progress", call)
-  method <- match.arg(method)
+  method <- choice(method, c("bulk", "rows"), "method", call)
+  overwrite <- flag(overwrite, "overwrite", call)
+  append <- flag(append, "append", call)
+  if (overwrite && append) {
+    argument_error("`overwrite` and `append` cannot both be `TRUE`.", call)
+  }
 
   names <- unlist(names)
   source <- names[["source_table"]]
   layout <- read_source_columns(db_path, source, call)
   check_source_names(layout, db_path, source,
                      c("id", names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
+  check_out_table(layout, names[["out_table"]], source, overwrite || append, call)
   if (is.null(copy_types)) copy_types <- declared_types(layout, copy_cols)
 
   params <- enc2utf8(c(db_path, unname(names)))
-  .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-        enc2utf8(exp_cols), as.integer(verbose), progress, method)
+  written <- with_call(call, .Call(C_expand_table_with, params, enc2utf8(copy_cols),
+                                   enc2utf8(copy_types), enc2utf8(exp_cols), as.integer(verbose),
+                                   progress, method, append))
+  if (!is.null(connection)) refresh_schema(connection)
+  invisible(written)
 }

@@ -90,7 +90,7 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
                          source_table = source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
-    expect_gt(nrow(runs$rows$out), 0)
+    expect_gt(nrow(runs$rows$quiet$out), 0)
   }
 })
 
@@ -116,27 +116,28 @@ test_that("bulk is exact where the text read is not: 17-digit REALs, BLOBs, unty
   expect_identical(out$amt, expected)
 })
 
-test_that("bulk prints the statements that it runs, each when first prepared", {
-  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)"))
+test_that("bulk prints its insert once, in its one-row form, and the number of multi-row forms", {
+  # Statements of 3 positions (twice), 1 (the one-row form), 64 and 6.
+  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)",
+                      "(4, 1, 70, 'w', 70)"))
   runs <- lapply(c("rows", "bulk"), function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(path, copy)
     utils::capture.output(expand_with(copy, method, verbose = 1L))
   })
-  bulk_sql <- c(
+  bulk_lines <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
     "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
-    paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
-           "VALUES (?1, ?2, ?3, ?4, ?5), (NULL, ?2, ?3 + 1, ?4, ?5), (NULL, ?2, ?3 + 2, ?4, ?5);'")
+    "[expand_table] Multi-row insert statements prepared: 3."
   )
   rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
-  # The one-row statement takes the place of the rows method's; the others
-  # follow the source query, which the run prints before the rows are read.
+  # The one-row statement takes the place of the rows method's; the count
+  # follows the source query, once the rows are written.
   expected <- runs[[1]]
   at <- match(rows_insert, expected)
-  expect_equal(expected[at + 1], bulk_sql[2])
-  expected[at] <- bulk_sql[1]
-  expect_equal(runs[[2]], append(expected, bulk_sql[3], at + 1))
+  expect_equal(expected[at + 1], bulk_lines[2])
+  expected[at] <- bulk_lines[1]
+  expect_equal(runs[[2]], append(expected, bulk_lines[3], at + 1))
 })
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
@@ -152,7 +153,7 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, "bulk", PACKAGE = "quorvane"),
+              FALSE, "bulk", FALSE, PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)
@@ -162,8 +163,8 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
     result <- wait_child(child)
     expect_equal(result$status, 0L)
     expect_equal(result$value$stopped, "interrupted")
-    expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
-                                        "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
+    # Quiet: the R function's routine prints nothing.
+    expect_equal(result$value$output, character())
     expect_equal(integrity(path), "ok")
     expect_equal(source_digest(path), digest)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))

@@ -18,7 +18,8 @@ test_that("R killed mid-run leaves a sound file: source whole, old output table 
     path <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(template, path)
     child <- start_child(function(path) {
-      quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt")
+      quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt",
+                             overwrite = TRUE)
     }, path)
     wait_until(case$ready(path) || child_ended(child), 60, case$when)
     tools::pskill(child$pid, tools::SIGKILL)

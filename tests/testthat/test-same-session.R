@@ -95,8 +95,9 @@ for (case in refusal_cases) {
     error <- tryCatch({
       expand(path)
       NULL
-    }, error = conditionMessage)
-    expect_equal(error, the_message(path))
+    }, error = identity)
+    expect_equal(conditionMessage(error), the_message(path))
+    expect_s3_class(error, c("quorvane_in_use_error", "quorvane_error"))
 
     expect_equal(file.exists(journal(path)), journal_before)
     if (case$blocks_writers) {

@@ -20,6 +20,11 @@ struct run_params {
     bool progress = false;
     // How the output rows are written: "rows" or "bulk".
     std::string method = "rows";
+    // Adds to an existing output table instead of replacing it.
+    bool append = false;
+    // The R function when quiet: the log's reports of failed inserts and
+    // skipped rows go into the warning instead of onto the console.
+    bool reports_in_warning = false;
 };
 
 // Refuses, with expansion_error, parameters that would destroy the source table

@@ -1,7 +1,7 @@
 #include "expansion/run/run_warning.h"
 
 run_findings gather_findings(const std::string& query_error, const expand_job& job,
-                             const source_survey_counts& survey) {
+                             const source_survey_counts& survey, bool with_reports) {
     run_findings findings;
     findings.query_error = query_error;
     findings.attempted_rows = job.row_count;
@@ -16,6 +16,7 @@ run_findings gather_findings(const std::string& query_error, const expand_job& j
             findings.rounded_copy_values.emplace_back(column.name, column.rounded_values);
         }
     }
+    if (with_reports) findings.reports = job.reports;
     return findings;
 }
 
@@ -51,5 +52,7 @@ std::string run_warning(const run_findings& findings) {
     if (!findings.rounded_copy_values.empty()) {
         warning += " Or use method = \"bulk\", which copies them exactly.";
     }
+    if (!findings.reports.empty()) warning += "\nFirst reports:";
+    for (const std::string& report : findings.reports) warning += "\n  " + report;
     return warning;
 }

@@ -22,10 +22,13 @@ struct run_findings {
     std::string first_fractional_text;
     // Per copy column with REAL values that its text rounded: name and count.
     std::vector<std::pair<std::string, std::uint64_t>> rounded_copy_values;
+    // The first lines of the log's reports, when the warning stands in for the log.
+    std::vector<std::string> reports;
 };
 
+// with_reports: the warning carries the job's first reports.
 run_findings gather_findings(const std::string& query_error, const expand_job& job,
-                             const source_survey_counts& survey);
+                             const source_survey_counts& survey, bool with_reports);
 
 // The run's one R warning, every finding in one sentence; empty when there is
 // nothing to say.

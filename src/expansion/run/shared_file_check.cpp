@@ -94,6 +94,7 @@ void check_file_not_shared(const std::string& db_path) {
         throw expansion_error("[expand_table] '" + db_path +
                               "' is in use by another SQLite connection in this R session (an "
                               "open transaction or an unfinished result); finish it, or "
-                              "disconnect, and try again.");
+                              "disconnect, and try again.",
+                              failure_kind::in_use);
     }
 }

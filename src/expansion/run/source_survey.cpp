@@ -111,7 +111,8 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& s
     }
     if (result != SQLITE_DONE) {
         check_lock_wait(con);
-        throw expansion_error(sqlite_failure(con, "[expand_table] Source survey error!"));
+        throw expansion_error(sqlite_failure(con, "[expand_table] Source survey error!"),
+                              failure_kind::source);
     }
     return counts;
 }

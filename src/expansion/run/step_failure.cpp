@@ -6,8 +6,8 @@ std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text) {
     return text + " (" + sqlite3_errmsg(con.db) + ")";
 }
 
-void close_on_failure(sqlite::sqlite_con& con, const std::string& text) {
+void close_on_failure(sqlite::sqlite_con& con, const std::string& text, failure_kind kind) {
     const std::string message = sqlite_failure(con, text);
     con.close();
-    throw expansion_error(message);
+    throw expansion_error(message, kind);
 }

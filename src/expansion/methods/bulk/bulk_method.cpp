@@ -39,8 +39,8 @@ public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
         : con_(con), params_(params), writer_(con, params) {}
 
-    void prepare(const run_params&) override {
-        job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
+    void prepare(const run_params&, std::int64_t last_id) override {
+        job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
     }
 
@@ -60,6 +60,10 @@ public:
         // the run keeps those rows even when the query failed.
         std::string message = sqlite3_errmsg(con_.db);
         if (!stopped && !writer_.flush(job)) stopped = true;
+        if (params_.verbose) {
+            r_print("[expand_table] Multi-row insert statements prepared: " +
+                    std::to_string(writer_.multi_row_statements()) + ".\n");
+        }
         con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
         // The words of sqlite3_exec, which the rows method reads with, so that
         // a failed or stopped query shows alike whichever method ran.

@@ -40,7 +40,12 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     }
 }
 
-sqlite::sqlite_stmt& bulk_writer::prepare() { return statement(statements_, bulk_insert_sql, 1).stmt; }
+sqlite::sqlite_stmt& bulk_writer::prepare(std::int64_t last_id) {
+    // SQLite gives a NULL id one past the largest id, as it does in an empty table.
+    next_id_ = static_cast<std::uint64_t>(last_id) + 1;
+    next_rowid_ = next_id_;
+    return statement(statements_, bulk_insert_sql, 1).stmt;
+}
 
 bulk_writer::length_statement& bulk_writer::statement(
     std::vector<std::unique_ptr<length_statement>>& statements,
@@ -50,7 +55,12 @@ bulk_writer::length_statement& bulk_writer::statement(
     if (slot) return *slot;
     slot = std::make_unique<length_statement>(con_);
     const std::string sql = sql_for(params_, rows);
-    if (params_.verbose) print_sql(sql);
+    // The one-row form stands for all: the others are counted, not printed.
+    if (&slot == &statements_[0]) {
+        if (params_.verbose) print_sql(sql);
+    } else {
+        ++multi_row_statements_;
+    }
     // No close here: the run closes the connection once this writer's
     // statements are finalized.
     if (!slot->stmt.prepare(sql)) {

@@ -124,3 +124,30 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
     "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
 })
+
+test_that("a source value of a megabyte reaches the log and the warning cut to 200 characters", {
+  # 1e6 characters of two bytes each, made by SQLite itself.
+  long <- "replace(hex(zeroblob(500000)), '0', '\u00e9')"
+  path <- local_db(c(
+    "CREATE TABLE src (id, b, e, x, amt)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)",
+          "INSERT INTO src SELECT i ||", long, ", NULL, 2, 'n', 1 FROM n"),
+    paste("INSERT INTO src SELECT 'f' ||", long, ", '1.5' ||", long, ", 2, 'f', 2")
+  ))
+  cut <- function(text) paste0(substr(text, 1, 200), "...")
+  long_text <- strrep("\u00e9", 1e6)
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand_with(path, method))
+    expect_identical(outcome$value, 2L, info = method)
+    expect_equal(outcome$output, c(
+      sprintf("[expand_table.expand_callback] NULL range bound in source row %s; row skipped.",
+              vapply(paste0(1:10, long_text), cut, "")),
+      "[expand_table] 2 further source rows with a NULL range bound were not shown."
+    ), info = method)
+    expect_equal(outcome$warnings, paste0(
+      "[expand_table] 12 source rows with a NULL range bound were skipped; 1 source rows have ",
+      "range bounds that are not whole numbers (first: source row ", cut(paste0("f", long_text)),
+      ", '", cut(paste0("1.5", long_text)), "'); they were read by their leading digits."
+    ), info = method)
+  }
+})

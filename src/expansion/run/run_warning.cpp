@@ -1,5 +1,7 @@
 #include "expansion/run/run_warning.h"
 
+#include "expansion/values/shown_value.h"
+
 run_findings gather_findings(const std::string& query_error, const expand_job& job,
                              const source_survey_counts& survey) {
     run_findings findings;
@@ -36,8 +38,8 @@ std::string run_warning(const run_findings& findings) {
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: "
-                        "source row " + findings.first_fractional_id + ", '" +
-                        findings.first_fractional_text +
+                        "source row " + shown_value(findings.first_fractional_id.c_str()) + ", '" +
+                        shown_value(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }
     for (const auto& column : findings.rounded_copy_values) {

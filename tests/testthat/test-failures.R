@@ -69,7 +69,14 @@ test_that("an output table that cannot be dropped is an R error that says why an
   path <- source_db()
   run_sql(path, c("CREATE VIEW out AS SELECT * FROM src", "CREATE INDEX out2 ON src (x)"))
   before <- read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name")
-  expect_error(expand(path), "Drop table error! (use DROP VIEW to delete view out)", fixed = TRUE)
+  error_of <- function(expr) tryCatch({
+    expr
+    "no error"
+  }, error = conditionMessage)
+  # The .Call entry point keeps its bare message; the R function says what it means.
+  expect_equal(error_of(expand_native(path)), "Drop table error! (use DROP VIEW to delete view out)")
+  expect_equal(error_of(expand(path)), paste("[expand_table] Drop table error! (use DROP VIEW to",
+                                             "delete view out); nothing was changed."))
   expect_error(expand(path, out_table = "out2"),
                "[expand_table] Create table error! (there is already an index named out2)",
                fixed = TRUE)

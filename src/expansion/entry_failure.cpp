@@ -1,8 +1,10 @@
 #include "expansion/entry_failure.h"
 
 #define R_NO_REMAP
-#include <Rinterface.h>
 #include <Rinternals.h>
+// Rf_onintr, R's own exit for an interrupt, is declared for packages on every
+// platform only here, for graphics devices (Rinterface.h is for front-ends).
+#include <R_ext/GraphicsEngine.h>
 
 #include <cstring>
 

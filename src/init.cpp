@@ -1,5 +1,7 @@
 #include "expansion/expansion.h"
 
+#include "r_api.h"
+
 #include <R_ext/Rdynload.h>
 #include <sqlite3.h>
 

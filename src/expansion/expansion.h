@@ -1,8 +1,7 @@
 #ifndef QUORVANE_EXPANSION_H
 #define QUORVANE_EXPANSION_H
 
-#define R_NO_REMAP
-#include <Rinternals.h>
+#include "r_api.h"
 
 #include "sqlite/sqlite_con.h"
 #include "sqlite/sqlite_stmt.h"
@@ -70,6 +69,10 @@ SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 
+}
+
+// These two throw C++ exceptions, so they keep C++ linkage.
+
 // Drops and recreates the output table. On failure it closes the connection and
 // throws expansion_error, which the entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
@@ -83,6 +86,5 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
                               std::list<std::string> exp_cols, bool verbose);
-}
 
 #endif

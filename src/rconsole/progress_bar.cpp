@@ -1,7 +1,6 @@
 #include "rconsole/rconsole.h"
 
-#define R_NO_REMAP
-#include <Rinternals.h>
+#include "r_api.h"
 #include <cli/progress.h>
 
 namespace {

@@ -1,7 +1,6 @@
 #include "rconsole/rconsole.h"
 
-#include <R.h>
-#include <Rinternals.h>
+#include "r_api.h"
 
 template class rbuf<char, std::char_traits<char> >;
 template class basic_rostream<char, std::char_traits<char> >;

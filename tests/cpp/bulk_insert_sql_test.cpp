@@ -1,4 +1,4 @@
-#include "expansion/bulk_writer.h"
+#include "expansion/methods/bulk/bulk_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bulk writer keeps source rows for a batch after the source has moved
 // on, and binds them from its own copies: these must store exactly what the
 // source holds, in every storage class.
-#include "expansion/bulk_row.h"
+#include "expansion/methods/bulk/bulk_row.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "expansion/number_text.h"
+#include "expansion/values/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "test_db.h"
 
-#include "expansion/expansion_error.h"
-#include "expansion/shared_file_check.h"
+#include "expansion/run/expansion_error.h"
+#include "expansion/run/shared_file_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "expansion/expansion_error.h"
-#include "expansion/source_layout.h"
+#include "expansion/run/expansion_error.h"
+#include "expansion/entry/source_layout.h"
 
 #include "test_db.h"
 

@@ -1,8 +1,8 @@
 // The pass over the source: what it counts in small files, what it refuses for
 // the rows method, and the warning that the run makes of it.
-#include "expansion/expansion_error.h"
-#include "expansion/run_warning.h"
-#include "expansion/source_survey.h"
+#include "expansion/run/expansion_error.h"
+#include "expansion/run/run_warning.h"
+#include "expansion/run/source_survey.h"
 
 #include "test_db.h"
 

@@ -5,7 +5,7 @@
 //
 // Input: the text itself. R strings hold no NUL, so neither do these.
 
-#include "expansion/run_params.h"
+#include "expansion/values/sql_type_name.h"
 #include "sqlite/quote_identifier.h"
 
 #include <sqlite3.h>

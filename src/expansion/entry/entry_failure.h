@@ -1,0 +1,45 @@
+#ifndef QUORVANE_ENTRY_FAILURE_H
+#define QUORVANE_ENTRY_FAILURE_H
+
+#include "expansion/run/expansion_error.h"
+#include "rconsole/rconsole.h"
+
+#include <cstddef>
+#include <exception>
+
+// R keeps no more of a condition message than this.
+constexpr std::size_t message_size = 8192;
+
+void copy_message(char (&buffer)[message_size], const char* text);
+
+// How the C++ body of a .Call routine ended, in plain memory: R's error and
+// interrupt exits longjmp and would skip destructors, so they are raised only
+// once the body and all its objects are gone.
+struct entry_failure {
+    char error[message_size] = "";
+    bool interrupted = false;
+};
+
+// Runs body, which keeps every C++ object of the call, and catches what it throws.
+template <class Body>
+entry_failure catch_failure(Body body) {
+    entry_failure failure;
+    try {
+        body();
+    } catch (const run_interrupted&) {
+        failure.interrupted = true;
+    } catch (const std::exception& exception) {
+        copy_message(failure.error, exception.what());
+    } catch (...) {
+        copy_message(failure.error, "[expand_table] Unexpected failure!");
+    }
+    // An interrupt may also have been noticed while the log stream printed its last text.
+    failure.interrupted = r_take_interrupt() || failure.interrupted;
+    return failure;
+}
+
+// Raises the R error or, when the body was interrupted, the R interrupt;
+// returns when there was neither.
+void raise_failure(const entry_failure& failure);
+
+#endif

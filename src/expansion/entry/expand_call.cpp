@@ -1,0 +1,52 @@
+#include "expansion/entry/entry_failure.h"
+#include "expansion/entry/expand_call.h"
+#include "expansion/expansion.h"
+#include "expansion/run/expansion_error.h"
+#include "expansion/run/expansion_run.h"
+#include "expansion/entry/call_arguments.h"
+#include "rconsole/rconsole.h"
+
+#include <climits>
+
+namespace {
+
+SEXP count_vector(std::int64_t count) {
+    SEXP result;
+    if (count <= INT_MAX) {
+        result = Rf_protect(Rf_allocVector(INTSXP, 1));
+        INTEGER(result)[0] = static_cast<int>(count);
+    } else {
+        result = Rf_protect(Rf_allocVector(REALSXP, 1));
+        REAL(result)[0] = static_cast<double>(count);
+    }
+    Rf_unprotect(1);
+    return result;
+}
+
+}  // namespace
+
+// R's error, warning and interrupt exits longjmp and would skip destructors, so
+// the run's C++ objects all live inside the body; what R must hear of is copied
+// into plain buffers and raised only after the body has been left.
+SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
+                 bool progress, const char* method) {
+    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+        Rf_error("%s", error);
+    }
+    r_take_interrupt();
+
+    char warning[message_size] = "";
+    std::int64_t count = 0;
+    const entry_failure failure = catch_failure([&] {
+        run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
+        params.progress = progress;
+        params.method = method;
+        check_run_params(params);
+        const run_outcome outcome = run_expansion(params);
+        count = outcome.row_count;
+        copy_message(warning, outcome.warning.c_str());
+    });
+    raise_failure(failure);
+    if (warning[0] != '\0') Rf_warning("%s", warning);
+    return count_vector(count);
+}

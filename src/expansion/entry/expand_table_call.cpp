@@ -1,0 +1,8 @@
+#include "expansion/entry/expand_call.h"
+#include "expansion/expansion.h"
+
+// The .Call entry point: the rows method without a progress bar.
+extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                             SEXP pVerbose) {
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, false, "rows");
+}

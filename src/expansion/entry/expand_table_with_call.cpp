@@ -1,0 +1,25 @@
+#include "expansion/entry/expand_call.h"
+#include "expansion/expansion.h"
+#include "expansion/entry/call_arguments.h"
+
+#include <cstring>
+
+// The routine of the R function: the entry point's arguments and checks, then
+// the progress bar switch and the method.
+extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod) {
+    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+        Rf_error("%s", error);
+    }
+    if (TYPEOF(pProgress) != LGLSXP || Rf_length(pProgress) != 1 ||
+        LOGICAL(pProgress)[0] == NA_LOGICAL) {
+        Rf_error("%s", "pProgress must be TRUE or FALSE!");
+    }
+    if (TYPEOF(pMethod) != STRSXP || Rf_length(pMethod) != 1 ||
+        (std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "rows") != 0 &&
+         std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "bulk") != 0)) {
+        Rf_error("%s", "pMethod must be \"rows\" or \"bulk\"!");
+    }
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
+                       LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)));
+}

@@ -1,0 +1,118 @@
+#include "expansion/methods/bulk/bulk_method.h"
+
+#include "expansion/methods/bulk/bulk_writer.h"
+#include "expansion/methods/row_reports.h"
+#include "expansion/values/number_text.h"
+#include "expansion/values/range_span.h"
+#include "sqlite/statement_handle.h"
+#include "expansion/methods/interrupt_tick.h"
+
+namespace {
+
+// Reads an integer of the source as the rows method reads the text that
+// sqlite3_exec makes of it; integers directly, which gives the same number.
+// Each column is fetched once as a value: every column call into SQLite costs
+// a full API entry, the value's own accessors do not.
+std::int64_t source_integer(sqlite3_value* value, int type) {
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+// An expansion value as a double: a REAL exactly, an INTEGER as its nearest
+// double (which strtod gives its text too), anything else read from its text
+// as the rows method reads it.
+double source_double(sqlite3_value* value, int type) {
+    switch (type) {
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(value));
+    default:
+        return read_double(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+    }
+}
+
+// Reads the source through a prepared statement with SQLite's typed values and
+// writes all positions of a source row with one statement step (bulk_writer).
+class bulk_method : public expansion_method {
+public:
+    bulk_method(sqlite::sqlite_con& con, const run_params& params)
+        : con_(con), params_(params), writer_(con, params) {}
+
+    void prepare(const run_params&) override {
+        job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
+                              static_cast<std::uint32_t>(params_.exp_cols.size()));
+    }
+
+    bool run(const std::string& query) override {
+        int result = SQLITE_OK;
+        const sqlite::statement_handle source = sqlite::prepare_statement(con_.db, query, result);
+        bool stopped = false;
+        if (result == SQLITE_OK) {
+            while ((result = sqlite3_step(source.get())) == SQLITE_ROW) {
+                if (!read_and_write(source.get())) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        // The source's error, before the rows held for a batch are written:
+        // the run keeps those rows even when the query failed.
+        std::string message = sqlite3_errmsg(con_.db);
+        if (!stopped && !writer_.flush(job)) stopped = true;
+        con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
+        // The words of sqlite3_exec, which the rows method reads with, so that
+        // a failed or stopped query shows alike whichever method ran.
+        if (stopped) message = "query aborted";
+        if (con_.last_result == SQLITE_OK) return true;
+        con_.log_stream << "[sqlite_con] exec_callback ERROR: " << message << "\n" << query << "\n";
+        return false;
+    }
+
+private:
+    // One source row: false when the run must stop.
+    bool read_and_write(sqlite3_stmt* source) {
+        // Asking R moves the progress bar: the rows held for a batch first.
+        if (job.interrupt_countdown <= 1 && !writer_.flush(job)) return false;
+        if (interrupt_due(job)) return false;
+        sqlite3_value* const first = sqlite3_column_value(source, 1);
+        sqlite3_value* const last = sqlite3_column_value(source, 2);
+        const int first_type = sqlite3_value_type(first);
+        const int last_type = sqlite3_value_type(last);
+        if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
+            // The held rows' failures are logged before this row's line.
+            if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
+            const unsigned char* id = sqlite3_column_text(source, 0);
+            report_null_bound(job, con_.log_stream, reinterpret_cast<const char*>(id));
+            return true;
+        }
+        bulk_row& row = writer_.next_row();
+        row.first = source_integer(first, first_type);
+        row.last = source_integer(last, last_type);
+        sqlite3_value* const id = sqlite3_column_value(source, 0);
+        const int id_type = sqlite3_value_type(id);
+        row.has_rid = id_type != SQLITE_NULL;
+        if (row.has_rid) row.rid = source_integer(id, id_type);
+        const double positions = range_positions(row.first, row.last);
+        const int exp_first = static_cast<int>(job.exp_col_first);
+        for (std::size_t i = 0; i < row.exp.size(); ++i) {
+            sqlite3_value* const value = sqlite3_column_value(source, exp_first + static_cast<int>(i));
+            const int type = sqlite3_value_type(value);
+            row.exp_present[i] = type != SQLITE_NULL;
+            if (row.exp_present[i]) row.exp[i] = source_double(value, type) / positions;
+        }
+        row.read_copies(source, 3);
+        return writer_.write(job);
+    }
+
+    sqlite::sqlite_con& con_;
+    const run_params& params_;
+    bulk_writer writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<expansion_method> make_bulk_method(sqlite::sqlite_con& con,
+                                                   const run_params& params) {
+    return std::make_unique<bulk_method>(con, params);
+}

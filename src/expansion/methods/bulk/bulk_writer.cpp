@@ -1,0 +1,228 @@
+#include "expansion/methods/bulk/bulk_writer.h"
+
+#include "expansion/run/expansion_error.h"
+#include "expansion/methods/row_reports.h"
+#include "expansion/run/print_sql.h"
+#include "expansion/methods/interrupt_tick.h"
+#include "expansion/run/lock_wait_policy.h"
+#include "expansion/run/step_failure.h"
+#include "expansion/values/range_span.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const step_error = "[sqlite_stmt] step error: ";
+
+// A failed step keeps its error until the reset, and a statement refuses new
+// bindings until then.
+int step_and_reset(sqlite3_stmt* stmt) {
+    const int result = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return result;
+}
+
+}  // namespace
+
+bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
+    : con_(con), params_(params) {
+    const auto limit = static_cast<std::size_t>(
+        std::max(sqlite3_limit(con.db, SQLITE_LIMIT_VARIABLE_NUMBER, -1), 1));
+    batch_rows_ = static_cast<std::uint32_t>(
+        std::min<std::size_t>(max_rows, (limit - 1) / batch_row_parameters(params)));
+    // A batch of one row would only add the copy of its values.
+    short_rows_ = batch_rows_ < 2 ? 0 : std::min(batched_positions, batch_rows_);
+    rows_.resize(batch_rows_ + 1);
+    for (bulk_row& row : rows_) {
+        row.copies.resize(params.copy_cols.size());
+        row.exp.resize(params.exp_cols.size());
+        row.exp_present.resize(params.exp_cols.size());
+    }
+}
+
+sqlite::sqlite_stmt& bulk_writer::prepare() { return statement(statements_, bulk_insert_sql, 1).stmt; }
+
+bulk_writer::length_statement& bulk_writer::statement(
+    std::vector<std::unique_ptr<length_statement>>& statements,
+    std::string (*sql_for)(const run_params&, std::uint32_t), std::uint32_t rows) {
+    if (statements.size() < rows) statements.resize(rows);
+    std::unique_ptr<length_statement>& slot = statements[rows - 1];
+    if (slot) return *slot;
+    slot = std::make_unique<length_statement>(con_);
+    const std::string sql = sql_for(params_, rows);
+    if (params_.verbose) print_sql(sql);
+    // No close here: the run closes the connection once this writer's
+    // statements are finalized.
+    if (!slot->stmt.prepare(sql)) {
+        throw expansion_error(sqlite_failure(con_, "[expand_table] Prepare statement error!"));
+    }
+    return *slot;
+}
+
+bool bulk_writer::bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job) {
+    // Only a lack of memory makes a bind of these values fail, and a value
+    // left unbound would be written as NULL: the run stops.
+    const int result = sqlite3_errcode(con_.db);
+    record_failed_insert(job, stmt, result, "[sqlite_stmt] bind error: ");
+    job.lasting_result = result;
+    job.lasting_message = sqlite3_errmsg(con_.db);
+    return false;
+}
+
+bool bulk_writer::bind_shared(length_statement& chunk, const bulk_row& row, expand_job& job) {
+    if (chunk.bound_row == row.serial) return true;
+    chunk.bound_row = row.serial;
+    if (row.bind(chunk.stmt.stmt, 2, 4) == SQLITE_OK) return true;
+    return bind_failed(chunk.stmt, job);
+}
+
+bool bulk_writer::write(expand_job& job) {
+    bulk_row& row = rows_[pending_];
+    row.serial = ++row_serial_;
+    if (row.first > row.last) return true;
+    const std::uint64_t left = range_span(row.first, row.last);
+    if (left >= short_rows_) return flush(job) && write_row(row, job);
+    const auto positions = static_cast<std::uint32_t>(left) + 1;
+    if (pending_positions_ + positions > batch_rows_) {
+        if (!write_batch(job)) return false;
+        std::swap(rows_[0], row);
+    }
+    ++pending_;
+    pending_positions_ += positions;
+    return pending_positions_ < batch_rows_ || write_batch(job);
+}
+
+bool bulk_writer::flush(expand_job& job) {
+    const std::uint32_t held = pending_;
+    pending_ = 0;
+    pending_positions_ = 0;
+    for (std::uint32_t i = 0; i < held; ++i) {
+        if (!write_row(rows_[i], job)) return false;
+    }
+    return true;
+}
+
+bool bulk_writer::write_row(const bulk_row& row, expand_job& job) {
+    std::uint64_t left = range_span(row.first, row.last);
+    std::int64_t position = row.first;
+    for (;;) {
+        const std::uint32_t rows = left < max_rows ? static_cast<std::uint32_t>(left) + 1 : max_rows;
+        length_statement& chunk = statement(statements_, bulk_insert_sql, rows);
+        if (!bind_shared(chunk, row, job)) return false;
+        const std::uint32_t written = write_chunk(chunk, position, rows, job);
+        if (job.lasting_result != SQLITE_OK || lock_wait_ended(con_)) return false;
+        if (written < rows) return write_positions(position + written, row, job);
+        if (left < max_rows) return true;
+        left -= max_rows;
+        position += max_rows;
+        if (interrupt_due(job, max_rows)) return false;
+    }
+}
+
+void bulk_writer::bind_id(sqlite3_stmt* stmt) {
+    // An explicit id costs SQLite a search per row, so only the first row
+    // takes one, and only after a failed position left a gap.
+    if (next_id_ == next_rowid_) {
+        sqlite3_bind_null(stmt, 1);
+    } else {
+        sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(next_id_));
+    }
+}
+
+void bulk_writer::count_written(std::uint32_t rows, expand_job& job) {
+    if (rows == 0) return;
+    next_id_ += rows;
+    next_rowid_ = next_id_;
+    job.row_count += rows;
+}
+
+std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t first,
+                                       std::uint32_t rows, expand_job& job) {
+    sqlite3_stmt* stmt = chunk.stmt.stmt;
+    bind_id(stmt);
+    sqlite3_bind_int64(stmt, 3, first);
+    const int result = step_and_reset(stmt);
+    std::uint32_t written = rows;
+    if (result != SQLITE_DONE) {
+        if (is_lasting_failure(result)) {
+            record_failed_insert(job, chunk.stmt, result, step_error);
+            return 0;
+        }
+        // OR FAIL keeps the rows before the one that failed.
+        written = static_cast<std::uint32_t>(sqlite3_changes(con_.db));
+    }
+    count_written(written, job);
+    return written;
+}
+
+bool bulk_writer::write_positions(std::int64_t from, const bulk_row& row, expand_job& job) {
+    length_statement& single = statement(statements_, bulk_insert_sql, 1);
+    if (!bind_shared(single, row, job)) return false;
+    sqlite3_stmt* stmt = single.stmt.stmt;
+    for (std::int64_t position = from;; ++position) {
+        const std::uint64_t id = next_id_++;
+        sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(id));
+        sqlite3_bind_int64(stmt, 3, position);
+        const int result = step_and_reset(stmt);
+        if (result == SQLITE_DONE) {
+            next_rowid_ = id + 1;
+        } else if (!record_failed_insert(job, single.stmt, result, step_error)) {
+            return false;
+        }
+        ++job.row_count;
+        if (lock_wait_ended(con_)) return false;
+        if (position == row.last) return true;
+        if (interrupt_due(job)) return false;
+    }
+}
+
+bool bulk_writer::write_batch(expand_job& job) {
+    const std::uint32_t held = pending_;
+    const std::uint32_t rows = pending_positions_;
+    pending_ = 0;
+    pending_positions_ = 0;
+    if (held == 0) return true;
+    length_statement& batch = statement(batch_statements_, bulk_batch_sql, rows);
+    sqlite3_stmt* stmt = batch.stmt.stmt;
+    bind_id(stmt);
+    const auto width = static_cast<int>(batch_row_parameters(params_));
+    int result = SQLITE_OK;
+    int rid_parameter = 2;
+    for (std::uint32_t i = 0; i < held; ++i) {
+        const bulk_row& row = rows_[i];
+        for (std::int64_t position = row.first;; ++position) {
+            result |= row.bind(stmt, rid_parameter, rid_parameter + 2);
+            result |= sqlite3_bind_int64(stmt, rid_parameter + 1, position);
+            rid_parameter += width;
+            if (position == row.last) break;
+        }
+    }
+    if (result != SQLITE_OK) return bind_failed(batch.stmt, job);
+    result = step_and_reset(stmt);
+    if (result == SQLITE_DONE) {
+        count_written(rows, job);
+        return !lock_wait_ended(con_);
+    }
+    if (is_lasting_failure(result)) {
+        return record_failed_insert(job, batch.stmt, result, step_error);
+    }
+    // OR FAIL keeps the rows before the one that failed: the rest goes on
+    // with each source row's own statements, which log and count the failure.
+    auto written = static_cast<std::uint32_t>(sqlite3_changes(con_.db));
+    count_written(written, job);
+    if (lock_wait_ended(con_)) return false;
+    std::uint32_t i = 0;
+    for (;; ++i) {
+        const bulk_row& row = rows_[i];
+        const std::uint64_t positions = range_span(row.first, row.last) + 1;
+        if (written < positions) {
+            if (!write_positions(row.first + written, row, job)) return false;
+            break;
+        }
+        written -= static_cast<std::uint32_t>(positions);
+    }
+    for (++i; i < held; ++i) {
+        if (!write_row(rows_[i], job)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#ifndef QUORVANE_BULK_WRITER_H
+#define QUORVANE_BULK_WRITER_H
+
+#include "expansion/methods/bulk/bulk_insert_sql.h"
+#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/expansion.h"
+#include "expansion/run/run_params.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Writes all positions of a source row with as few statement steps as it can:
+// ranges of up to max_rows positions in one step, longer ones in chunks of
+// max_rows, and short ranges of several source rows together in one step. It
+// gives the same ids as the rows method (a failed position uses up its id),
+// counts into the run's job, and goes on position by position from the first
+// row that a failed step did not write, so that failures are logged and
+// counted one by one, and in the same order, as the rows method does.
+class bulk_writer {
+public:
+    static constexpr std::uint32_t max_rows = 64;
+    // Ranges of up to this many positions wait for a batch: beyond it, the
+    // binds of every output row cost more than the steps a batch saves.
+    static constexpr std::uint32_t batched_positions = 4;
+
+    bulk_writer(sqlite::sqlite_con& con, const run_params& params);
+
+    // Prepares the one-row statement and returns it; throws expansion_error
+    // when SQLite refuses it.
+    sqlite::sqlite_stmt& prepare();
+
+    // The row for the reader to fill next; it stays the writer's.
+    bulk_row& next_row() { return rows_[pending_]; }
+
+    // Writes the row that the reader filled, or holds it for a batch. False
+    // when the run must stop (an interrupt, a lasting failure, a lock wait
+    // that gave up); job says which.
+    bool write(expand_job& job);
+
+    // Writes the rows held for a batch: before the run logs a line, asks R,
+    // or ends, so that all it shows and commits is as if no row had waited.
+    bool flush(expand_job& job);
+
+private:
+    // A statement of one length, with the source row whose shared values it holds.
+    struct length_statement {
+        explicit length_statement(sqlite::sqlite_con& con) : stmt(con) {}
+        sqlite::sqlite_stmt stmt;
+        std::uint64_t bound_row = 0;
+    };
+
+    // The statement of sql_for's text for rows output rows, prepared when first needed.
+    length_statement& statement(std::vector<std::unique_ptr<length_statement>>& statements,
+                                std::string (*sql_for)(const run_params&, std::uint32_t),
+                                std::uint32_t rows);
+    // Records a bind that SQLite refused; always false: the run stops.
+    bool bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job);
+    // Binds a source row's shared values once per statement.
+    bool bind_shared(length_statement& chunk, const bulk_row& row, expand_job& job);
+    // All positions of one source row, with its own statements.
+    bool write_row(const bulk_row& row, expand_job& job);
+    // One step for rows positions from first; the number of rows written.
+    std::uint32_t write_chunk(length_statement& chunk, std::int64_t first, std::uint32_t rows,
+                              expand_job& job);
+    // The rest of the source row from position from, one step per position.
+    bool write_positions(std::int64_t from, const bulk_row& row, expand_job& job);
+    // The held rows in one step, and on from where a failed step stopped.
+    bool write_batch(expand_job& job);
+    // Binds the id parameter: NULL, so that SQLite gives the next rowid,
+    // unless a failed position left a gap.
+    void bind_id(sqlite3_stmt* stmt);
+    // Counts rows written from the next id on.
+    void count_written(std::uint32_t rows, expand_job& job);
+
+    sqlite::sqlite_con& con_;
+    const run_params& params_;
+    std::vector<std::unique_ptr<length_statement>> statements_;
+    std::vector<std::unique_ptr<length_statement>> batch_statements_;
+    // The rows held for a batch, then the one that the reader fills.
+    std::vector<bulk_row> rows_;
+    std::uint32_t pending_ = 0;
+    std::uint32_t pending_positions_ = 0;
+    // Output rows per batch step, fewer than max_rows where SQLite's limit on
+    // parameters asks for it; ranges of up to short_rows_ positions wait for one.
+    std::uint32_t batch_rows_ = 0;
+    std::uint64_t short_rows_ = 0;
+    std::uint64_t row_serial_ = 0;
+    // The id of the next position; a failed position keeps its id unused.
+    std::uint64_t next_id_ = 1;
+    // The id that SQLite gives a row with a NULL id: one past the largest written.
+    std::uint64_t next_rowid_ = 1;
+};
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef QUORVANE_EXPANSION_METHOD_H
+#define QUORVANE_EXPANSION_METHOD_H
+
+#include "expansion/expansion.h"
+#include "expansion/run/run_params.h"
+
+#include <memory>
+#include <string>
+
+// How a run reads its source rows and writes their output rows. The run does
+// everything around it (lock, output table, counts, warnings, commit); a method
+// only prepares its statements once the output table exists and then fills it,
+// counting into the run's job record.
+class expansion_method {
+public:
+    virtual ~expansion_method() = default;
+
+    // Prepares the statements that write into the new output table and sets up
+    // job; a failure closes the connection and throws expansion_error.
+    virtual void prepare(const run_params& params) = 0;
+
+    // Reads the source with query and writes its output rows, counting into
+    // job. False when the query failed or was stopped; SQLite's message is then
+    // the connection's.
+    virtual bool run(const std::string& query) = 0;
+
+    // What run() counted, for the run's result, warning or error.
+    expand_job job{};
+};
+
+// The method that params.method names, on con.
+std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
+                                                        const run_params& params);
+
+#endif

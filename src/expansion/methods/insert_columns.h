@@ -1,0 +1,14 @@
+#ifndef QUORVANE_INSERT_COLUMNS_H
+#define QUORVANE_INSERT_COLUMNS_H
+
+#include <list>
+#include <string>
+
+// The target of every INSERT of the output rows, both methods alike: the
+// quoted table, then its columns in the output table's order:
+// "out" (id, rid, "pos", "copy"..., "exp"...).
+std::string insert_columns(const std::string& out_table, const std::string& pos_col,
+                           const std::list<std::string>& copy_cols,
+                           const std::list<std::string>& exp_cols);
+
+#endif

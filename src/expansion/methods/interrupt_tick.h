@@ -1,0 +1,24 @@
+#ifndef QUORVANE_INTERRUPT_TICK_H
+#define QUORVANE_INTERRUPT_TICK_H
+
+#include "expansion/expansion.h"
+#include "rconsole/rconsole.h"
+
+// Called by every method once per source row and once per position (or per
+// group of rows written together, counting them all). Asking R costs a
+// context switch, so only every expand_job_interrupt_interval rows does it
+// move the progress bar and ask whether the user interrupted; true then, with
+// job.interrupted set, and the method stops.
+inline bool interrupt_due(expand_job& job, std::uint32_t rows = 1) {
+    if (job.interrupt_countdown > rows) {
+        job.interrupt_countdown -= rows;
+        return false;
+    }
+    job.interrupt_countdown = expand_job_interrupt_interval;
+    if (job.progress != nullptr) job.progress->update(static_cast<double>(job.row_count));
+    if (!r_interrupt_requested()) return false;
+    job.interrupted = true;
+    return true;
+}
+
+#endif

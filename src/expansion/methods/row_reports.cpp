@@ -1,0 +1,49 @@
+#include "expansion/methods/row_reports.h"
+
+bool is_lasting_failure(int result) {
+    switch (result) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
+                          const char* prefix) {
+    stmt.last_result = result;
+    if (++job.failed_count <= reported_failures) {
+        stmt.con.log_result(prefix, result);
+        stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
+    }
+    if (!is_lasting_failure(result)) return true;
+    job.lasting_result = result;
+    job.lasting_message = sqlite3_errmsg(stmt.con.db);
+    return false;
+}
+
+void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id) {
+    if (++job.null_bound_rows <= reported_failures) {
+        log_stream << "[expand_table.expand_callback] NULL range bound in source row "
+                   << (id != nullptr ? id : "NULL") << "; row skipped.\n";
+    }
+}
+
+void log_unreported(const expand_job& job, std::ostream& log_stream) {
+    if (job.failed_count > reported_failures) {
+        log_stream << "\n[expand_table] " << job.failed_count - reported_failures
+                   << " further failed inserts were not shown.\n";
+    }
+    if (job.null_bound_rows > reported_failures) {
+        log_stream << "[expand_table] " << job.null_bound_rows - reported_failures
+                   << " further source rows with a NULL range bound were not shown.\n";
+    }
+}

@@ -1,0 +1,30 @@
+#ifndef QUORVANE_ROW_REPORTS_H
+#define QUORVANE_ROW_REPORTS_H
+
+#include "expansion/expansion.h"
+
+#include <cstdint>
+
+// A run reports this many failures line by line; the rest are only counted, so
+// that console text and memory stay bounded whatever the number of failures.
+constexpr std::uint64_t reported_failures = 10;
+
+// Failures of the file, the lock or the memory rather than of one row's
+// values: no later insert of the run can escape them.
+bool is_lasting_failure(int result);
+
+// Counts a failed insert of the job and, within the limit, logs the statement's
+// error line (prefix and the result message) and the callback's. Returns false
+// when the failure is one that every further insert would meet too: the run
+// must stop, and the job keeps its result and message.
+bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
+                          const char* prefix);
+
+// Counts a source row skipped for a NULL range bound and, within the limit,
+// logs it with its id (null: "NULL").
+void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id);
+
+// Logs how many failures and skipped rows were counted beyond the limit.
+void log_unreported(const expand_job& job, std::ostream& log_stream);
+
+#endif

@@ -1,0 +1,17 @@
+#include "expansion/expansion.h"
+#include "expansion/methods/insert_columns.h"
+#include "expansion/run/print_sql.h"
+#include "expansion/run/step_failure.h"
+
+void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
+                              const std::string& pos_col, const std::list<std::string>& copy_cols,
+                              std::list<std::string> exp_cols, bool verbose) {
+    const std::size_t value_cols = copy_cols.size() + exp_cols.size();
+    std::string sql = "INSERT INTO " + insert_columns(out_table, pos_col, copy_cols, exp_cols);
+    sql += " VALUES (?, ?, ?";
+    for (std::size_t i = 0; i < value_cols; ++i) sql += ", ?";
+    sql += ");";
+    if (verbose) print_sql(sql);
+
+    if (!stmt.prepare(sql)) close_on_failure(stmt.con, "[expand_table] Prepare statement error!");
+}

@@ -1,0 +1,10 @@
+#ifndef QUORVANE_ROWS_METHOD_H
+#define QUORVANE_ROWS_METHOD_H
+
+#include "expansion/methods/expansion_method.h"
+
+// The method "rows": sqlite3_exec's text of every source row, and one INSERT
+// per position.
+std::unique_ptr<expansion_method> make_rows_method(sqlite::sqlite_con& con);
+
+#endif

@@ -1,0 +1,97 @@
+#include "expansion/run/expansion_run.h"
+
+#include "expansion/expansion.h"
+#include "expansion/run/expansion_error.h"
+#include "expansion/methods/expansion_method.h"
+#include "expansion/methods/row_reports.h"
+#include "expansion/run/open_database.h"
+#include "expansion/run/print_sql.h"
+#include "expansion/run/shared_file_check.h"
+#include "expansion/run/run_warning.h"
+#include "expansion/run/run_with_progress.h"
+#include "expansion/run/source_check.h"
+#include "expansion/run/source_query.h"
+#include "expansion/run/source_survey.h"
+#include "expansion/run/step_failure.h"
+#include "expansion/run/lock_wait_policy.h"
+#include "rconsole/rconsole.h"
+
+using sqlite::sqlite_con;
+
+namespace {
+
+// BEGIN IMMEDIATE: the write lock is the run's before anything changes, so no
+// other writer can come between the read of the source and the inserts.
+void begin_transaction(sqlite_con& con) {
+    if (con.begin()) return;
+    check_lock_wait(con);
+    if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message);
+    close_on_failure(con, "[expand_table] Begin transaction error!");
+}
+
+// Every way a run stops early leaves the database as it was before the call.
+void end_stopped_run(sqlite_con& con, const expand_job& job) {
+    check_lock_wait(con);
+    if (job.interrupted) throw run_interrupted();
+    if (job.lasting_result != SQLITE_OK) {
+        throw expansion_error("[expand_table] Insert error: " + job.lasting_message +
+                              "; nothing was changed.");
+    }
+}
+
+}  // namespace
+
+run_outcome run_expansion(const run_params& params) {
+    if (params.verbose) r_print("[expand_table] Opening Database\n");
+    check_file_not_shared(params.db_path);
+    // Declared in this order so that the log stream outlives the connection.
+    basic_rostream<char, std::char_traits<char> > log_stream;
+    sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
+    try {
+        // One thread uses the connection, so SQLite's mutexes are not needed.
+        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        if (!con.set_sync(sqlite_con::SYNC_OFF)) {
+            check_lock_wait(con);
+            close_on_failure(con, "[expand_table] Cannot set database to asynchronous state!");
+        }
+        const std::string query = source_query(params);
+        check_source_query(con, query, params.out_table);
+
+        run_outcome outcome;
+        {
+            // Its statements must be finalized before the connection is closed.
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
+            // Settings cannot change inside the transaction.
+            con.set_sync(sqlite_con::SYNC_OFF);
+            begin_transaction(con);
+            // Inside the transaction, so that what it counts is what is expanded.
+            const source_survey_counts survey = survey_run_source(con, params);
+            create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
+                                params.copy_types, params.exp_cols, params.verbose);
+            method->prepare(params);
+            if (params.verbose) print_sql(query);
+
+            expand_job& job = method->job;
+            std::string query_error;
+            if (r_interrupt_requested()) {
+                job.interrupted = true;
+            } else if (!run_with_progress(*method, query, params.progress, survey.positions)) {
+                query_error = sqlite3_errmsg(con.db);
+            }
+            log_unreported(job, log_stream);
+            end_stopped_run(con, job);
+            if (!con.commit()) close_on_failure(con, "[expand_table] Commit error!");
+            outcome.row_count = job.row_count;
+            outcome.warning = run_warning(gather_findings(query_error, job, survey));
+        }
+        con.set_sync(sqlite_con::SYNC_FULL);
+        if (params.verbose) r_print("[expand_table] Closing database.\n");
+        if (!con.close()) throw expansion_error("Database closing error!");
+        if (params.verbose) r_print("[expand_table] Finished.\n");
+        return outcome;
+    } catch (...) {
+        // Rolls back whatever the run began; a second close does nothing.
+        con.close();
+        throw;
+    }
+}

@@ -1,0 +1,22 @@
+#ifndef QUORVANE_EXPANSION_RUN_H
+#define QUORVANE_EXPANSION_RUN_H
+
+#include "expansion/run/run_params.h"
+
+#include <cstdint>
+#include <string>
+
+// How a run that was not fatal ended.
+struct run_outcome {
+    std::int64_t row_count = 0;
+    // What went wrong after the output table existed, for an R warning; empty when nothing did.
+    std::string warning;
+};
+
+// One expansion from the source table into a new output table, in one
+// transaction that replaces the old output table or, when anything stops the
+// run, leaves the database as it was. Fatal failures throw expansion_error,
+// an interrupt throws run_interrupted; both only after the database is closed.
+run_outcome run_expansion(const run_params& params);
+
+#endif

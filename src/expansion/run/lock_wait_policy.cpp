@@ -1,0 +1,12 @@
+#include "expansion/run/lock_wait_policy.h"
+
+#include "expansion/run/expansion_error.h"
+
+const char* const lock_timeout_message =
+    "[expand_table] The database stayed locked by another connection for more than 5 s; nothing "
+    "was changed.";
+
+void check_lock_wait(const sqlite::sqlite_con& con) {
+    if (con.lock_wait_stopped) throw run_interrupted();
+    if (con.lock_wait_expired) throw expansion_error(lock_timeout_message);
+}

@@ -1,0 +1,19 @@
+#ifndef QUORVANE_LOCK_WAIT_POLICY_H
+#define QUORVANE_LOCK_WAIT_POLICY_H
+
+#include "sqlite/sqlite_con.h"
+
+// The run's one message for a lock that another connection held too long.
+extern const char* const lock_timeout_message;
+
+// Throws run_interrupted when the user ended a lock wait, and expansion_error
+// with lock_timeout_message when a wait ran out of time; otherwise nothing.
+void check_lock_wait(const sqlite::sqlite_con& con);
+
+// True once a lock wait gave up. A wait inside a statement step (a cache
+// spill, say) may not fail the step, yet the run cannot go on without its lock.
+inline bool lock_wait_ended(const sqlite::sqlite_con& con) {
+    return con.lock_wait_expired || con.lock_wait_stopped;
+}
+
+#endif

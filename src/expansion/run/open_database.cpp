@@ -1,0 +1,16 @@
+#include "expansion/run/open_database.h"
+
+#include "expansion/run/expansion_error.h"
+#include "expansion/run/lock_wait_policy.h"
+#include "rconsole/rconsole.h"
+
+std::string cannot_open_message(const std::string& db_path) {
+    return "[expand_table] Could not open SQLite database '" + db_path + "'.\n";
+}
+
+void open_database(sqlite::sqlite_con& con, int flags) {
+    con.stop_waiting = r_interrupt_requested;
+    if (!con.open(flags)) throw expansion_error(cannot_open_message(con.db_file));
+    // Opening reads the file's journal mode, which waits out a lock as well.
+    check_lock_wait(con);
+}

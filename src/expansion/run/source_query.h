@@ -1,0 +1,16 @@
+#ifndef QUORVANE_SOURCE_QUERY_H
+#define QUORVANE_SOURCE_QUERY_H
+
+#include "expansion/run/run_params.h"
+
+#include <list>
+#include <string>
+
+// The SELECT whose column layout the row callback relies on: id, the two range
+// bounds, the copy columns, then the expansion columns.
+std::string source_query(const run_params& params);
+
+// SELECT of id and the named columns, in this order, from table.
+std::string select_from_source(const std::string& table, const std::list<std::string>& columns);
+
+#endif

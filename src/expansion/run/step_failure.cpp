@@ -1,0 +1,13 @@
+#include "expansion/run/step_failure.h"
+
+#include "expansion/run/expansion_error.h"
+
+std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text) {
+    return text + " (" + sqlite3_errmsg(con.db) + ")";
+}
+
+void close_on_failure(sqlite::sqlite_con& con, const std::string& text) {
+    const std::string message = sqlite_failure(con, text);
+    con.close();
+    throw expansion_error(message);
+}

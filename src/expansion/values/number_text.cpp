@@ -1,0 +1,118 @@
+#include "expansion/values/number_text.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Up to 18 digits cannot overflow; more, or none, give false.
+bool read_digits(const char*& p, std::int64_t& value) {
+    value = 0;
+    int digits = 0;
+    for (; is_digit(*p); ++p) {
+        if (++digits > 18) return false;
+        value = value * 10 + (*p - '0');
+    }
+    return digits > 0;
+}
+
+// Powers of ten that a double holds exactly.
+const double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int max_exact_power = 22;
+
+// [-+]digits[.digits][(e|E)[-+]digits] and nothing after it, with at most 15
+// significant digits: their integer is below 2^53 and so exact in a double.
+// False for anything else.
+bool read_short_decimal(const char* p, double& value) {
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    std::int64_t mantissa = 0;
+    int significant = 0;
+    int scale = 0;
+    bool any_digit = false;
+    for (; is_digit(*p); ++p) {
+        any_digit = true;
+        if (mantissa == 0 && *p == '0') continue;
+        if (++significant > 15) return false;
+        mantissa = mantissa * 10 + (*p - '0');
+    }
+    if (*p == '.') {
+        for (++p; is_digit(*p); ++p) {
+            any_digit = true;
+            --scale;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++significant > 15) return false;
+            mantissa = mantissa * 10 + (*p - '0');
+        }
+    }
+    if (!any_digit) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool negative_exponent = *p == '-';
+        if (negative_exponent || *p == '+') ++p;
+        int exponent = 0;
+        int digits = 0;
+        for (; is_digit(*p); ++p) {
+            if (++digits > 4) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        if (digits == 0) return false;
+        scale += negative_exponent ? -exponent : exponent;
+    }
+    if (*p != '\0') return false;
+    double result = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (scale > max_exact_power || scale < -max_exact_power) return false;
+        result = scale >= 0 ? result * exact_powers_of_ten[scale]
+                            : result / exact_powers_of_ten[-scale];
+    }
+    value = negative ? -result : result;
+    return true;
+}
+
+}  // namespace
+
+double read_double(const char* text) {
+    double value;
+    if (read_short_decimal(text, value)) return value;
+    return std::strtod(text, nullptr);
+}
+
+// The text of a stored integer, the usual case, is read here directly; anything
+// else (blanks, a plus sign, no digits, more than 18 digits) by strtoll itself.
+std::int64_t read_integer(const char* text) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    std::int64_t value;
+    if (!read_digits(p, value)) return std::strtoll(text, nullptr, 10);
+    return negative ? -value : value;
+}
+
+bool plain_integer(const char* text, std::int64_t& value) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p == '0') {
+        value = 0;
+        return !negative && p[1] == '\0';
+    }
+    std::int64_t digits;
+    if (!read_digits(p, digits) || *p != '\0') return false;
+    value = negative ? -digits : digits;
+    return true;
+}
+
+bool whole_number_text(const char* text) {
+    const char* p = text;
+    if (*p == '-' || *p == '+') ++p;
+    if (!is_digit(*p)) return false;
+    char* end = nullptr;
+    errno = 0;
+    std::strtoll(text, &end, 10);
+    return *end == '\0' && errno != ERANGE;
+}

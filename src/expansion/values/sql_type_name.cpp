@@ -1,0 +1,66 @@
+#include "expansion/values/sql_type_name.h"
+
+namespace {
+
+// A small cursor over the text; each reader advances only on a match.
+struct type_text {
+    const std::string& text;
+    std::size_t at = 0;
+
+    bool done() const { return at == text.size(); }
+    bool take(char c) {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+    bool take_word() {
+        const std::size_t start = at;
+        while (at < text.size() && is_word_char(text[at])) ++at;
+        return at > start;
+    }
+    bool take_digits() {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        return at > start;
+    }
+    void skip_blanks() {
+        while (take(' ')) {
+        }
+    }
+    // [+-]digits[.digits], with blanks around it.
+    bool take_signed_number() {
+        skip_blanks();
+        if (!take('+')) take('-');
+        if (!take_digits()) return false;
+        if (take('.') && !take_digits()) return false;
+        skip_blanks();
+        return true;
+    }
+    static bool is_word_char(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    }
+};
+
+}  // namespace
+
+// Hand-written rather than a std::regex: the text comes from the caller and
+// may be very long, and libstdc++'s regex recurses once per character.
+bool is_sql_type_name(const std::string& text) {
+    type_text t{text};
+    if (t.done()) return true;
+    if (!t.take_word()) return false;
+    while (t.take(' ')) {
+        if (!t.take_word()) {
+            t.at -= 1;
+            break;
+        }
+    }
+    if (t.done()) return true;
+    t.take(' ');
+    if (!t.take('(') || !t.take_signed_number()) return false;
+    if (t.take(',') && !t.take_signed_number()) return false;
+    return t.take(')') && t.done();
+}

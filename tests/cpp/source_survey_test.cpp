@@ -28,7 +28,7 @@ struct surveyed_source {
         EXPECT_TRUE(con.open());
     }
 
-    source_survey_counts survey() { return survey_source(con, "src", "b", "e", {"c", "d"}); }
+    source_survey_counts survey() { return survey_source(con, params("rows")); }
 
     run_params params(const std::string& method) {
         run_params p;
@@ -69,6 +69,33 @@ TEST(SourceSurvey, CountsBlobValuesAndRealsWhoseTextRoundsThem) {
     EXPECT_EQ(counts.copy_columns[1].rounded_values, 1u);
 }
 
+TEST(SourceSurvey, CountsInfinitiesNulTextsInvertedRangesAndRoundedExpansionValues) {
+    surveyed_source source(
+        "(1, 1, 1, 9e999, 0.1), (2, 5, 4, 'a' || char(0) || 'b', 1e300 / 7),"
+        "(3, 1e15, 1000000000000002.0, -9e999, 1.7976931348623157e308), (4, 3, -3, 'ab', 2.5),"
+        "(5, 1, 1, 1.7976931348623157e308, 0.1 + 0.2)");
+    run_params params = source.params("rows");
+    params.copy_cols = {"c"};
+    params.exp_cols = {"d"};
+    const source_survey_counts counts = survey_source(source.con, params);
+    // 1 + 3 (from 1e15 on, read as the number) + 1
+    EXPECT_EQ(counts.positions, 5);
+    EXPECT_EQ(counts.inverted_range_rows, 2u);
+    EXPECT_EQ(counts.fractional_bound_rows, 0u);
+    ASSERT_EQ(counts.copy_columns.size(), 1u);
+    EXPECT_EQ(counts.copy_columns[0].infinite_values, 2u);
+    EXPECT_EQ(counts.copy_columns[0].nul_values, 1u);
+    // The largest double's text overflows: the rows method reads its value.
+    EXPECT_EQ(counts.copy_columns[0].rounded_values, 0u);
+    ASSERT_EQ(counts.expansion_columns.size(), 1u);
+    EXPECT_EQ(counts.expansion_columns[0].name, "d");
+    EXPECT_EQ(counts.expansion_columns[0].rounded_values, 2u);
+
+    const source_survey_counts exact = survey_run_source(source.con, source.params("bulk"));
+    EXPECT_EQ(exact.inverted_range_rows, 2u);
+    EXPECT_EQ(exact.copy_columns[0].infinite_values + exact.copy_columns[0].nul_values, 0u);
+}
+
 TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
     surveyed_source source("(1, 1, 2, x'00ff10', -17.155373032169749)");
     try {
@@ -91,7 +118,9 @@ TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessage) {
     EXPECT_THROW(
         {
             try {
-                survey_source(source.con, "src", "b", "missing", {"c"});
+                run_params params = source.params("rows");
+                params.end_col = "missing";
+                survey_source(source.con, params);
             } catch (const expansion_error& error) {
                 EXPECT_EQ(std::string(error.what()),
                           "[expand_table] Source survey error! (no such column: missing)");
@@ -117,6 +146,21 @@ TEST(RunWarning, JoinsEveryFindingInOneSentence) {
               "numbers (first: source row 6, '2024-01-05'); they were read by their leading "
               "digits; 94 values of copy column 'age' have more than 15 significant digits and "
               "were stored rounded to 15. Or use method = \"bulk\", which copies them exactly.");
+    findings.inverted_range_rows = 5;
+    findings.infinite_copy_values = {{"r", 2}};
+    findings.nul_copy_values = {{"t", 1}};
+    findings.rounded_expansion_values = {{"amt", 7}};
+    EXPECT_EQ(run_warning(findings),
+              "[expand_table] 3 of 10 attempted rows were not inserted; 2 source rows with a NULL "
+              "range bound were skipped; 5 source rows have a last position before their first "
+              "and were skipped; 4 source rows have range bounds that are not whole numbers "
+              "(first: source row 6, '2024-01-05'); they were read by their leading digits; 94 "
+              "values of copy column 'age' have more than 15 significant digits and were stored "
+              "rounded to 15; 2 values of copy column 'r' are infinite and were stored as the "
+              "text 'Inf' or '-Inf'; 1 values of copy column 't' hold a NUL character and were "
+              "stored cut at it; 7 values of expansion column 'amt' have more than 15 significant "
+              "digits and were read rounded to 15. Or use method = \"bulk\", which copies them "
+              "exactly.");
 }
 
 }  // namespace

@@ -69,10 +69,12 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
         single_positions(i, sprintf("'v%d'", i %% 7))
       })
     ),
-    # A query that fails after some rows: what was written before stays.
+    # A query that fails after some rows: the pass over the source, which
+    # reads the expansion's query, meets the failure before anything changes.
     query_fails = list(
       rows = single_positions(1:100),
       source = "failing",
+      fails = "[expand_table] Source survey error! (integer overflow)",
       sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
                   "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src")
     )
@@ -90,7 +92,12 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
                          source_table = source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
-    expect_gt(nrow(runs$rows$out), 0)
+    if (is.null(case$fails)) {
+      expect_gt(nrow(runs$rows$out), 0)
+    } else {
+      expect_equal(runs$rows$outcome$value, paste("error:", case$fails))
+      expect_null(runs$rows$out)
+    }
   }
 })
 

@@ -87,14 +87,18 @@ void survey_expansion_value(sqlite3_value* cell, expansion_column_survey& counts
     if (text_rounds(cell, sqlite3_value_double(cell))) ++counts.rounded_values;
 }
 
-void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
+// text_read: the values are read as the rows method reads them, as text, and
+// surveyed for what their text does not carry.
+void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts) {
     ++counts.source_rows;
     int column = 3;
-    for (copy_column_survey& copy : counts.copy_columns) {
-        survey_copy_value(sqlite3_column_value(stmt, column++), copy);
-    }
-    for (expansion_column_survey& expansion : counts.expansion_columns) {
-        survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+    if (text_read) {
+        for (copy_column_survey& copy : counts.copy_columns) {
+            survey_copy_value(sqlite3_column_value(stmt, column++), copy);
+        }
+        for (expansion_column_survey& expansion : counts.expansion_columns) {
+            survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+        }
     }
     sqlite3_value* const first_cell = sqlite3_column_value(stmt, 1);
     sqlite3_value* const last_cell = sqlite3_column_value(stmt, 2);
@@ -131,10 +135,12 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt =
         sqlite::prepare_statement(con.db, source_query(params), result);
+    // Only the rows method reads values through their text.
+    const bool text_read = params.method == "rows";
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
-        if (result == SQLITE_ROW) survey_row(stmt.get(), counts);
+        if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts);
         if (--countdown == 0) {
             countdown = expand_job_interrupt_interval;
             if (r_interrupt_requested()) throw run_interrupted();
@@ -149,14 +155,6 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
 
 source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params) {
     source_survey_counts counts = survey_source(con, params);
-    // Only the rows method reads values through their text.
-    if (params.method != "rows") {
-        for (copy_column_survey& column : counts.copy_columns) column = copy_column_survey{column.name};
-        for (expansion_column_survey& column : counts.expansion_columns) {
-            column = expansion_column_survey{column.name};
-        }
-        return counts;
-    }
     for (const copy_column_survey& column : counts.copy_columns) {
         if (column.blob_values > 0) {
             throw expansion_error("copy column '" + column.name +

@@ -48,14 +48,14 @@ struct source_survey_counts {
 };
 
 // Reads the run's own source query (source_query), so that its rows come in
-// the order in which the run expands them. A failure of the query throws
-// expansion_error, an interrupt (asked every expand_job_interrupt_interval
-// rows) run_interrupted.
+// the order in which the run expands them. The copy and expansion values are
+// surveyed only for the rows method, which reads them as text; the bulk
+// method copies them exactly. A failure of the query throws expansion_error,
+// an interrupt (asked every expand_job_interrupt_interval rows) run_interrupted.
 source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& params);
 
 // The run's survey, in its transaction before the output table is dropped:
-// survey_source, keeping of the value findings only those that the method of
-// params does not copy exactly. BLOB copy values that it cannot copy throw
+// survey_source, where BLOB copy values that the rows method cannot copy throw
 // expansion_error, while nothing has changed yet.
 source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params);
 

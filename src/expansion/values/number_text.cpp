@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -136,18 +137,19 @@ bool fifteen_digits_exact(double value) {
     // Whole numbers below 10^15, the usual amounts, are their own text.
     if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) return true;
     if (!std::isfinite(magnitude)) return false;
-    int scale = static_cast<int>(std::floor(std::log10(magnitude))) - 14;
+    // floor(log10(magnitude)) or one less: the binary exponent times log10(2)
+    // (78913 / 2^18) in integers, at a tenth of the cost of log10 itself.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary_exponent = static_cast<int>(bits >> 52) - 1023;
+    int scale = (binary_exponent * 78913 >> 18) - 14;
     auto scaled = [&magnitude](int s) {
         return s < 0 ? magnitude * exact_powers_of_ten[-s] : magnitude / exact_powers_of_ten[s];
     };
     if (scale < -max_exact_power + 1 || scale > max_exact_power - 1) return false;
     double mantissa = scaled(scale);
-    // log10 may be one off next to a power of ten.
-    if (mantissa >= 1e15) {
-        mantissa = scaled(++scale);
-    } else if (mantissa < 1e14) {
-        mantissa = scaled(--scale);
-    }
+    if (mantissa < 1e14) mantissa = scaled(--scale);
+    if (mantissa >= 1e15) mantissa = scaled(++scale);
     mantissa = std::nearbyint(mantissa);
     const double back = scale < 0 ? mantissa / exact_powers_of_ten[-scale]
                                   : mantissa * exact_powers_of_ten[scale];

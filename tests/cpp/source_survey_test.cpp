@@ -2,6 +2,7 @@
 // the rows method, and the warning that the run makes of it.
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/run_warning.h"
+#include "expansion/run/source_query.h"
 #include "expansion/run/source_survey.h"
 
 #include "test_db.h"
@@ -10,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 using sqlite::sqlite_con;
 
@@ -113,21 +115,28 @@ TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
     EXPECT_EQ(exact.positions, 2);
 }
 
-TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessage) {
-    surveyed_source source("(1, 1, 2, 'a', 1)");
-    EXPECT_THROW(
-        {
-            try {
-                run_params params = source.params("rows");
-                params.end_col = "missing";
-                survey_source(source.con, params);
-            } catch (const expansion_error& error) {
-                EXPECT_EQ(std::string(error.what()),
-                          "[expand_table] Source survey error! (no such column: missing)");
-                throw;
-            }
-        },
-        expansion_error);
+TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessageAsTheMethodsReadWould) {
+    surveyed_source source("(1, 1, 2, 'a', 1), (2, 1, 2, 'b', 1)");
+    source.db.exec("CREATE VIEW failing AS SELECT id, b, e, c, CASE WHEN id = 2 THEN "
+                   "abs(-9223372036854775807 - 1) ELSE 1 END AS d FROM src;");
+    // The source, an expansion column, and SQLite's message.
+    const std::vector<std::vector<std::string>> cases = {
+        {"src", "missing", "no such column: missing"}, {"failing", "d", "integer overflow"}};
+    for (const auto& c : cases) {
+        source.log.str("");
+        run_params params = source.params("rows");
+        params.source_table = c[0];
+        params.exp_cols = {c[1]};
+        try {
+            survey_source(source.con, params);
+            ADD_FAILURE() << "no error for " << c[1];
+        } catch (const expansion_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "[expand_table] Source query error: " + c[2] + "; nothing was changed.");
+        }
+        EXPECT_EQ(source.log.str(), "[sqlite_con] exec_callback ERROR: " + c[2] + "\n" +
+                                        source_query(params) + "\n");
+    }
 }
 
 TEST(RunWarning, JoinsEveryFindingInOneSentence) {

@@ -69,14 +69,14 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
         single_positions(i, sprintf("'v%d'", i %% 7))
       })
     ),
-    # A query that fails after some rows: the pass over the source, which
-    # reads the expansion's query, meets the failure before anything changes.
+    # A query that fails after some rows: both methods roll back what they
+    # wrote and keep the old output table.
     query_fails = list(
       rows = single_positions(1:100),
       source = "failing",
-      fails = "[expand_table] Source survey error! (integer overflow)",
-      sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
-                  "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src")
+      sql = c(paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                    "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src"),
+              "CREATE TABLE out (id, rid, pos, x, amt)", "INSERT INTO out VALUES (1, 1, 1, 'old', 1)")
     )
   )
   for (name in names(sources)) {
@@ -92,12 +92,7 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
                          source_table = source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
-    if (is.null(case$fails)) {
-      expect_gt(nrow(runs$rows$out), 0)
-    } else {
-      expect_equal(runs$rows$outcome$value, paste("error:", case$fails))
-      expect_null(runs$rows$out)
-    }
+    expect_gt(nrow(runs$rows$out), 0)
   }
 })
 

@@ -17,10 +17,8 @@ void add_column_parts(std::vector<std::string>& parts, const column_counts& coun
 
 }  // namespace
 
-run_findings gather_findings(const std::string& query_error, const expand_job& job,
-                             const source_survey_counts& survey) {
+run_findings gather_findings(const expand_job& job, const source_survey_counts& survey) {
     run_findings findings;
-    findings.query_error = query_error;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
@@ -42,9 +40,6 @@ run_findings gather_findings(const std::string& query_error, const expand_job& j
 
 std::string run_warning(const run_findings& findings) {
     std::vector<std::string> parts;
-    if (!findings.query_error.empty()) {
-        parts.push_back("the source query failed: " + findings.query_error);
-    }
     if (findings.failed_inserts > 0) {
         parts.push_back(std::to_string(findings.failed_inserts) + " of " +
                         std::to_string(findings.attempted_rows) +

@@ -4,7 +4,8 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/values/number_text.h"
 #include "expansion/run/source_query.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/methods/source_read_end.h"
+#include "expansion/run/run_completion.h"
 #include "expansion/run/lock_wait_policy.h"
 #include "expansion/values/range_span.h"
 #include "rconsole/rconsole.h"
@@ -132,9 +133,9 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     for (const std::string& name : params.exp_cols) {
         counts.expansion_columns.push_back(expansion_column_survey{name});
     }
+    const std::string query = source_query(params);
     int result = SQLITE_OK;
-    const sqlite::statement_handle stmt =
-        sqlite::prepare_statement(con.db, source_query(params), result);
+    const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, query, result);
     // Only the rows method reads values through their text.
     const bool text_read = params.method == "rows";
     std::uint32_t countdown = expand_job_interrupt_interval;
@@ -148,7 +149,11 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     }
     if (result != SQLITE_DONE) {
         check_lock_wait(con);
-        throw expansion_error(sqlite_failure(con, "[expand_table] Source survey error!"));
+        // The expansion's own query failed: told as the method's read would
+        // tell it, log line included, before anything has changed.
+        const std::string message = sqlite3_errmsg(con.db);
+        end_source_read(con, query, result, false, message);
+        throw_source_failure(result, message);
     }
     return counts;
 }

@@ -19,7 +19,7 @@ static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
     {"expand_table_with", routine(&expand_table_with), 7},
     {"source_columns", routine(&source_columns), 2},
-    {"source_survey", routine(&source_survey), 5},
+    {"source_survey", routine(&source_survey), 6},
     {"sqlite_library_version", routine(&sqlite_library_version), 0},
     {nullptr, nullptr, 0},
 };

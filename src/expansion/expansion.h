@@ -26,8 +26,9 @@ struct expand_job {
     std::uint32_t exp_col_last;
     // Positions processed, failed inserts included: the result of the call.
     std::int64_t row_count;
-    // Positions whose insert failed.
+    // Positions whose insert failed, and SQLite's message for the first of them.
     std::uint64_t failed_count;
+    std::string first_failure;
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown;
     bool interrupted;
@@ -45,6 +46,11 @@ struct expand_job {
     std::vector<std::string> reports;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
+    // The source statement whose present row the callback has as text, for
+    // the typed values where a text is not the value: a REAL bound from 1e15
+    // on, whose text has an exponent, and a REAL whose 15-digit text
+    // overflows. Null: the texts alone.
+    sqlite3_stmt* source = nullptr;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion
@@ -59,17 +65,19 @@ extern "C" {
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
 // The routine of the R function: as expand_table, with a progress bar switch
-// (TRUE or FALSE), the method ("rows" or "bulk") and whether to add to the
-// output table (TRUE or FALSE); it returns the rows written.
+// (TRUE or FALSE), the method ("rows" or "bulk"), whether to add to the
+// output table and whether the log's reports go into the warning (TRUE or
+// FALSE); it returns the rows written.
 SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend);
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend, SEXP pQuiet);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).
 SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
 // The .Call routine of the R function source_survey: the counts of one pass
 // over the source, as a named list.
-SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol);
+SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,
+                   SEXP pExpCol);
 
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);

@@ -1,9 +1,9 @@
 # Runs both methods through the routine of the R function, so that these tests
 # do not depend on the R function's own arguments.
 expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
-                        verbose = 0L, source_table = "src", append = FALSE) {
+                        verbose = 0L, source_table = "src", append = FALSE, quiet = FALSE) {
   .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
-        exp_cols, verbose, FALSE, method, append, PACKAGE = "quorvane")
+        exp_cols, verbose, FALSE, method, append, quiet, PACKAGE = "quorvane")
 }
 
 # What a run shows its user: the value or the error, the warnings and the
@@ -30,21 +30,13 @@ out_exact <- function(path, columns) {
   read_sql(path, paste("SELECT", paste(fields, collapse = ", "), "FROM out ORDER BY id"))
 }
 
-# Runs each method on its own copies of path: their outcomes and tables, quiet
-# (the log's first reports in the warning) and verbose (the whole log on the
-# console, but for the lines of the method's own insert statements).
+# Runs each method on its own copy of path: their outcomes and tables.
 both_methods <- function(path, columns, ..., env = parent.frame()) {
   lapply(c(rows = "rows", bulk = "bulk"), function(method) {
-    run <- function(verbose) {
-      copy <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
-      file.copy(path, copy)
-      outcome <- run_outcome(expand_with(copy, method, verbose = verbose, ...))
-      tables <- if ("out" %in% table_names(copy)) out_exact(copy, columns)
-      list(outcome = outcome, out = tables)
-    }
-    verbose <- run(1L)
-    own_lines <- grepl("^\\[expand_table\\] (SQL: 'INSERT|Multi-row)", verbose$outcome$output)
-    verbose$outcome$output <- verbose$outcome$output[!own_lines]
-    list(quiet = run(0L), verbose = verbose)
+    copy <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
+    file.copy(path, copy)
+    outcome <- run_outcome(expand_with(copy, method, ...))
+    tables <- if ("out" %in% table_names(copy)) out_exact(copy, columns)
+    list(outcome = outcome, out = tables)
   })
 }

@@ -153,8 +153,9 @@ test_that("the entry point's verbose accepts NA and integers; only the first ele
 test_that("the R function's routine checks the entry point's arguments first, then its own", {
   path <- source_db()
   params <- c(path, "src", "out", "b", "e", "pos")
-  call_with <- function(params, progress = FALSE, method = "rows", append = FALSE) {
-    .Call("expand_table_with", params, "x", "TEXT", "amt", 0L, progress, method, append,
+  call_with <- function(params, progress = FALSE, method = "rows", append = FALSE,
+                        quiet = FALSE) {
+    .Call("expand_table_with", params, "x", "TEXT", "amt", 0L, progress, method, append, quiet,
           PACKAGE = "quorvane")
   }
   cases <- list(
@@ -162,7 +163,10 @@ test_that("the R function's routine checks the entry point's arguments first, th
     list(list(params = params, progress = NA), "pProgress must be TRUE or FALSE!"),
     list(list(params = params, progress = c(TRUE, FALSE)), "pProgress must be TRUE or FALSE!"),
     list(list(params = params, method = "fast"), "pMethod must be \"rows\" or \"bulk\"!"),
-    list(list(params = params, method = NA_character_), "pMethod must be \"rows\" or \"bulk\"!")
+    list(list(params = params, method = NA_character_), "pMethod must be \"rows\" or \"bulk\"!"),
+    list(list(params = params, append = NA), "pAppend must be TRUE or FALSE!"),
+    list(list(params = params, append = "no"), "pAppend must be TRUE or FALSE!"),
+    list(list(params = params, quiet = c(TRUE, TRUE)), "pQuiet must be TRUE or FALSE!")
   )
   for (case in cases) {
     expect_error(do.call(call_with, case[[1]]), case[[2]], fixed = TRUE)

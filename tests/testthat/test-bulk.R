@@ -69,12 +69,14 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
         single_positions(i, sprintf("'v%d'", i %% 7))
       })
     ),
-    # A query that fails after some rows: what was written before stays.
+    # A query that fails after some rows: both methods roll back what they
+    # wrote and keep the old output table.
     query_fails = list(
       rows = single_positions(1:100),
       source = "failing",
-      sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
-                  "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src")
+      sql = c(paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                    "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src"),
+              "CREATE TABLE out (id, rid, pos, x, amt)", "INSERT INTO out VALUES (1, 1, 1, 'old', 1)")
     )
   )
   for (name in names(sources)) {
@@ -90,7 +92,7 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
                          source_table = source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
-    expect_gt(nrow(runs$rows$quiet$out), 0)
+    expect_gt(nrow(runs$rows$out), 0)
   }
 })
 
@@ -153,7 +155,7 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, "bulk", FALSE, PACKAGE = "quorvane"),
+              FALSE, "bulk", FALSE, FALSE, PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)
@@ -163,8 +165,8 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
     result <- wait_child(child)
     expect_equal(result$status, 0L)
     expect_equal(result$value$stopped, "interrupted")
-    # Quiet: the R function's routine prints nothing.
-    expect_equal(result$value$output, character())
+    expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
+                                        "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
     expect_equal(integrity(path), "ok")
     expect_equal(source_digest(path), digest)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))

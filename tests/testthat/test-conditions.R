@@ -18,7 +18,7 @@ test_that("each kind of failure is a condition of its own class, with the caller
          message = paste("[expand_table] Could not read the columns of source table 'broken'",
                          "(no such table: main.gone)")),
     list(args = list(source_table = "overflowing"), class = "quorvane_source_error",
-         message = "[expand_table] Source survey error! (integer overflow)"),
+         message = "[expand_table] Source query error: integer overflow; nothing was changed."),
     list(args = list(copy_cols = "id", copy_types = "INTEGER"), class = "quorvane_error",
          message = "[expand_table] Create table error! (duplicate column name: id)")
   )

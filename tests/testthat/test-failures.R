@@ -72,7 +72,14 @@ test_that("an output table that cannot be dropped is an R error that says why an
   path <- source_db()
   run_sql(path, c("CREATE VIEW out AS SELECT * FROM src", "CREATE INDEX out2 ON src (x)"))
   before <- read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name")
-  expect_error(expand(path), "Drop table error! (use DROP VIEW to delete view out)", fixed = TRUE)
+  error_of <- function(expr) tryCatch({
+    expr
+    "no error"
+  }, error = conditionMessage)
+  # The .Call entry point keeps its bare message; the R function says what it means.
+  expect_equal(error_of(expand_native(path)), "Drop table error! (use DROP VIEW to delete view out)")
+  expect_equal(error_of(expand(path)), paste("[expand_table] Drop table error! (use DROP VIEW to",
+                                             "delete view out); nothing was changed."))
   expect_error(expand(path, out_table = "out2"),
                "[expand_table] Create table error! (there is already an index named out2)",
                fixed = TRUE)
@@ -146,4 +153,114 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
   expect_equal(run_outcome(expand(path)),
                list(value = 3L, warnings = with_reports(sentence, lines[1:3]),
                     output = character()))
+})
+
+test_that("a source value of a megabyte reaches the log and the warning cut to 200 characters", {
+  # 1e6 characters of two bytes each, made by SQLite itself.
+  long <- "replace(hex(zeroblob(500000)), '0', '\u00e9')"
+  path <- local_db(c(
+    "CREATE TABLE src (id, b, e, x, amt)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)",
+          "INSERT INTO src SELECT i ||", long, ", NULL, 2, 'n', 1 FROM n"),
+    paste("INSERT INTO src SELECT 'f' ||", long, ", '1.5' ||", long, ", 2, 'f', 2")
+  ))
+  cut <- function(text) paste0(substr(text, 1, 200), "...")
+  long_text <- strrep("\u00e9", 1e6)
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand_with(path, method))
+    expect_identical(outcome$value, 2L, info = method)
+    expect_equal(outcome$output, c(
+      sprintf("[expand_table.expand_callback] NULL range bound in source row %s; row skipped.",
+              vapply(paste0(1:10, long_text), cut, "")),
+      "[expand_table] 2 further source rows with a NULL range bound were not shown."
+    ), info = method)
+    expect_equal(outcome$warnings, paste0(
+      "[expand_table] 12 source rows with a NULL range bound were skipped; 1 source rows have ",
+      "range bounds that are not whole numbers (first: source row ", cut(paste0("f", long_text)),
+      ", '", cut(paste0("1.5", long_text)), "'); they were read by their leading digits."
+    ), info = method)
+  }
+})
+
+test_that("a source that fails part way rolls back and says why, whatever the method and journal", {
+  # Row 90 of 100 fails in an expansion column, which only the expansion
+  # itself reads: 89 rows have been written by then.
+  views <- list(
+    json = list(sql = "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
+                message = "malformed JSON"),
+    abs = list(sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                           "THEN abs(-9223372036854775808) ELSE 1 END AS amt FROM src"),
+               message = "integer overflow")
+  )
+  runs <- list(
+    rows = function(path) expand(path, source_table = "failing", method = "rows"),
+    bulk = function(path) expand_with(path, "bulk", source_table = "failing"),
+    native = function(path) expand_native(path, source_table = "failing")
+  )
+  for (journal_mode in c("DELETE", "WAL")) for (view in names(views)) for (run in names(runs)) {
+    info <- paste(journal_mode, view, run)
+    path <- local_db(c(
+      paste("PRAGMA journal_mode =", journal_mode),
+      "CREATE TABLE src (id, b, e, x, j)",
+      paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)",
+            "INSERT INTO src SELECT i, 1, 2, 'x' || i,",
+            "CASE WHEN i = 90 THEN '{\"a\": ' ELSE '{\"a\": 2}' END FROM n"),
+      views[[view]]$sql,
+      "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"
+    ))
+    before <- read_sql(path, "SELECT * FROM src")
+    outcome <- run_outcome(runs[[run]](path))
+    expect_equal(outcome$value, paste0("error: [expand_table] Source query error: ",
+                                       views[[view]]$message, "; nothing was changed."),
+                 info = info)
+    expect_equal(outcome$warnings, character(), info = info)
+    # The quiet R function says it in its error alone.
+    log <- c(paste("[sqlite_con] exec_callback ERROR:", views[[view]]$message),
+             "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"failing\";")
+    expect_equal(outcome$output, if (run == "rows") character() else log, info = info)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = info)
+    expect_equal(read_sql(path, "SELECT * FROM src"), before, info = info)
+    expect_equal(integrity(path), "ok", info = info)
+    expect_equal(read_sql(path, "PRAGMA journal_mode")[[1]], tolower(journal_mode), info = info)
+    expect_false(any(file.exists(paste0(path, c("-journal", "-wal")))), info = info)
+  }
+})
+
+test_that("rows that all fail to insert roll back with the first failure's reason", {
+  path <- source_db(c("(1, 1, 3, NULL, 3)", "(2, 4, 5, NULL, 2)"))
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  cases <- list(
+    list(type = "TEXT CHECK(0)", reason = "CHECK constraint failed: 0"),
+    list(type = "INT NOT NULL", reason = "NOT NULL constraint failed: out.x")
+  )
+  runs <- list(
+    rows = function(type) expand(path, copy_types = type, method = "rows"),
+    bulk = function(type) expand_with(path, "bulk", copy_types = type),
+    native = function(type) expand_native(path, copy_types = type)
+  )
+  step_line <- "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation"
+  callback_line <- "[expand_table.expand_callback] Step error!"
+  for (case in cases) for (run in names(runs)) {
+    info <- paste(case$type, run)
+    outcome <- run_outcome(runs[[run]](case$type))
+    expect_equal(outcome$value, paste0("error: [expand_table] Insert error: none of the 5 rows ",
+                                       "could be inserted (", case$reason,
+                                       "); nothing was changed."), info = info)
+    # Each of the five failures is logged, but by the quiet R function.
+    log <- c(step_line, rep(paste0(callback_line, step_line), 4), callback_line)
+    expect_equal(outcome$output, if (run == "rows") character() else log, info = info)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = info)
+    expect_equal(integrity(path), "ok", info = info)
+    expect_false(file.exists(journal(path)), info = info)
+  }
+  # One row that can be inserted is enough for the run to go through.
+  run_sql(path, "UPDATE src SET x = 'x' WHERE id = 2")
+  outcome <- run_outcome(expand(path, copy_types = "INT NOT NULL"))
+  # The R function counts the rows written; its warning, the attempts.
+  expect_identical(outcome$value, 2L)
+  expect_equal(outcome$warnings, with_reports(
+    "[expand_table] 3 of 5 attempted rows were not inserted.", rep(step_line, 3)))
+  expect_equal(out_rows(path)$rid, c(2L, 2L))
 })

@@ -44,7 +44,7 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         params.progress = options.progress;
         params.method = options.method;
         params.append = options.append;
-        params.reports_in_warning = options.r_function && !params.verbose;
+        params.reports_in_warning = options.reports_in_warning;
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = options.r_function ? outcome.written_rows : outcome.row_count;

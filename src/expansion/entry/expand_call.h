@@ -9,9 +9,11 @@ struct call_options {
     bool progress = false;
     const char* method = "rows";
     bool append = false;
-    // The R function's ways: conditions with classes (r_condition.h), the
-    // log's reports in the warning when not verbose, and the count of the
-    // rows written (failed inserts not counted) as the result.
+    // The log's reports of failed inserts and skipped rows go into the
+    // warning instead of onto the console.
+    bool reports_in_warning = false;
+    // The R function's ways: conditions with classes (r_condition.h) and the
+    // count of the rows written (failed inserts not counted) as the result.
     bool r_function = false;
 };
 

@@ -14,10 +14,11 @@ bool is_flag(SEXP value) {
 }  // namespace
 
 // The routine of the R function: the entry point's arguments and checks, then
-// the progress bar switch, the method and whether to add to the output table;
-// its conditions carry classes.
+// the progress bar switch, the method, whether to add to the output table and
+// whether the log's reports go into the warning; its conditions carry classes.
 extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend) {
+                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend,
+                                  SEXP pQuiet) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
         signal_error(error, failure_kind::argument);
     }
@@ -30,10 +31,12 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
         signal_error("pMethod must be \"rows\" or \"bulk\"!", failure_kind::argument);
     }
     if (!is_flag(pAppend)) signal_error("pAppend must be TRUE or FALSE!", failure_kind::argument);
+    if (!is_flag(pQuiet)) signal_error("pQuiet must be TRUE or FALSE!", failure_kind::argument);
     call_options options;
     options.progress = LOGICAL(pProgress)[0] != 0;
     options.method = R_CHAR(STRING_ELT(pMethod, 0));
     options.append = LOGICAL(pAppend)[0] != 0;
+    options.reports_in_warning = LOGICAL(pQuiet)[0] != 0;
     options.r_function = true;
     return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, options);
 }

@@ -1,5 +1,7 @@
 #include "expansion/methods/row_reports.h"
 
+#include "expansion/values/shown_value.h"
+
 bool is_lasting_failure(int result) {
     switch (result) {
     case SQLITE_FULL:
@@ -20,6 +22,7 @@ bool is_lasting_failure(int result) {
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix) {
     stmt.last_result = result;
+    if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.failed_count <= reported_failures) {
         if (job.reports.size() < warned_reports) {
             job.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
@@ -37,7 +40,7 @@ void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id
     if (++job.null_bound_rows <= reported_failures) {
         const std::string line = std::string("[expand_table.expand_callback] NULL range bound in "
                                              "source row ") +
-                                 (id != nullptr ? id : "NULL") + "; row skipped.";
+                                 (id != nullptr ? shown_value(id) : "NULL") + "; row skipped.";
         if (job.reports.size() < warned_reports) job.reports.push_back(line);
         log_stream << line << "\n";
     }

@@ -2,6 +2,7 @@
 
 #include "expansion/methods/bulk/bulk_writer.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/methods/source_read_end.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "sqlite/statement_handle.h"
@@ -16,6 +17,14 @@ namespace {
 std::int64_t source_integer(sqlite3_value* value, int type) {
     if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
     return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+// A range bound as the rows method reads it: integers and whole REALs as
+// their number, anything else by the leading digits of its text.
+std::int64_t source_bound(sqlite3_value* value, int type) {
+    std::int64_t bound;
+    if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
+    return source_integer(value, type);
 }
 
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
@@ -59,15 +68,9 @@ public:
         // The source's error, before a write could replace it. The rows held
         // for a batch are written only when the source was read to its end:
         // a run whose query failed is rolled back anyway.
-        std::string message = sqlite3_errmsg(con_.db);
+        const std::string message = sqlite3_errmsg(con_.db);
         if (!stopped && result == SQLITE_DONE && !writer_.flush(job)) stopped = true;
-        con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
-        // The words of sqlite3_exec, which the rows method reads with, so that
-        // a failed or stopped query shows alike whichever method ran.
-        if (stopped) message = "query aborted";
-        if (con_.last_result == SQLITE_OK) return true;
-        con_.log_stream << "[sqlite_con] exec_callback ERROR: " << message << "\n" << query << "\n";
-        return false;
+        return end_source_read(con_, query, result, stopped, message);
     }
 
 private:
@@ -88,8 +91,8 @@ private:
             return true;
         }
         bulk_row& row = writer_.next_row();
-        row.first = source_integer(first, first_type);
-        row.last = source_integer(last, last_type);
+        row.first = source_bound(first, first_type);
+        row.last = source_bound(last, last_type);
         sqlite3_value* const id = sqlite3_column_value(source, 0);
         const int id_type = sqlite3_value_type(id);
         row.has_rid = id_type != SQLITE_NULL;

@@ -459,7 +459,8 @@ TEST(SqliteConProgress, ALongStatementIsToldToStopWithinTheGapAndSaysSo) {
     EXPECT_TRUE(c.con.stop_requested());
     EXPECT_FALSE(c.con.exec_callback(count, nullptr, nullptr));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(sqlite_con::PROGRESS_GAP_MS));
+    // Whole milliseconds of the clock: up to one less by the finer one.
+    EXPECT_GE(took, std::chrono::milliseconds(sqlite_con::PROGRESS_GAP_MS - 1));
     EXPECT_LT(took, std::chrono::seconds(2));
     EXPECT_EQ(c.con.last_result, SQLITE_INTERRUPT);
     EXPECT_TRUE(c.con.statement_stopped);

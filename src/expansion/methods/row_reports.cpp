@@ -1,5 +1,7 @@
 #include "expansion/methods/row_reports.h"
 
+#include "expansion/values/shown_value.h"
+
 bool is_lasting_failure(int result) {
     switch (result) {
     case SQLITE_FULL:
@@ -34,7 +36,7 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
 void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id) {
     if (++job.null_bound_rows <= reported_failures) {
         log_stream << "[expand_table.expand_callback] NULL range bound in source row "
-                   << (id != nullptr ? id : "NULL") << "; row skipped.\n";
+                   << (id != nullptr ? shown_value(id) : "NULL") << "; row skipped.\n";
     }
 }
 

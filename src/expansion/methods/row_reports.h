@@ -21,7 +21,7 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
                           const char* prefix);
 
 // Counts a source row skipped for a NULL range bound and, within the limit,
-// logs it with its id (null: "NULL").
+// logs it with its id (null: "NULL"), cut as shown_value cuts it.
 void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id);
 
 // Logs how many failures and skipped rows were counted beyond the limit.

@@ -1,5 +1,7 @@
 #include "expansion/run/run_warning.h"
 
+#include "expansion/values/shown_value.h"
+
 namespace {
 
 void add_counts(column_counts& counts, const std::string& name, std::uint64_t count) {
@@ -82,8 +84,8 @@ std::string run_warning(const run_findings& findings) {
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: "
-                        "source row " + findings.first_fractional_id + ", '" +
-                        findings.first_fractional_text +
+                        "source row " + shown_value(findings.first_fractional_id.c_str()) + ", '" +
+                        shown_value(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }
     add_old_output_parts(parts, findings.old_output);

@@ -4,6 +4,7 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/output_table.h"
 #include "expansion/run/print_sql.h"
@@ -61,6 +62,10 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
+            // Before anything changes: what replacing the old output would break;
+            // adding to it breaks nothing.
+            const old_output_dependents old_output =
+                params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             const source_survey_counts survey = survey_run_source(con, params);
             std::int64_t last_id = 0;
@@ -89,7 +94,8 @@ run_outcome run_expansion(const run_params& params) {
             }
             outcome.row_count = job.row_count;
             outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
-            outcome.warning = run_warning(gather_findings(job, survey, params.reports_in_warning));
+            outcome.warning = run_warning(
+                gather_findings(job, survey, old_output, params.reports_in_warning));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

@@ -126,8 +126,11 @@ test_that("bulk prints the statements that it runs, each when first prepared", {
   bulk_sql <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
     "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
+    # Three positions: the chunk of four rows, whose LIMIT says how many.
     paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
-           "VALUES (?1, ?2, ?3, ?4, ?5), (NULL, ?2, ?3 + 1, ?4, ?5), (NULL, ?2, ?3 + 2, ?4, ?5);'")
+           "SELECT ?1, ?2, ?3, ?4, ?5",
+           paste0(" UNION ALL SELECT NULL, ?2, ?3 + ", 1:3, ", ?4, ?5", collapse = ""),
+           " LIMIT ?6;'")
   )
   rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
   # The one-row statement takes the place of the rows method's; the others
@@ -137,6 +140,25 @@ test_that("bulk prints the statements that it runs, each when first prepared", {
   expect_equal(expected[at + 1], bulk_sql[2])
   expected[at] <- bulk_sql[1]
   expect_equal(runs[[2]], append(expected, bulk_sql[3], at + 1))
+})
+
+test_that("a mix of every range length prepares nine insert statements, not one per length", {
+  # A hundred single positions (batches), then lengths 1 to 130, odd ones
+  # first: chunks of every remainder and ranges of more than one chunk.
+  lengths <- c(rep(1, 100), seq(1, 130, by = 2), seq(2, 130, by = 2))
+  path <- source_db(sprintf("(%d, 1, %d, 'v%d', %d)", seq_along(lengths), lengths,
+                            seq_along(lengths), lengths))
+  runs <- both_methods(path, c("x", "amt"), verbose = 1L)
+  expect_identical(runs$bulk$out, runs$rows$out)
+  # One row and a full chunk of 64 as VALUES; chunks of 2, 4, 8, 16, 32 and
+  # 64 rows and a batch of 64 rows across source rows as compound SELECTs
+  # with a LIMIT.
+  inserts <- grep("SQL: 'INSERT OR FAIL", runs$bulk$outcome$output, value = TRUE)
+  expect_length(unique(inserts), length(inserts))
+  count <- function(pattern) lengths(regmatches(inserts, gregexpr(pattern, inserts)))
+  limited <- grepl("LIMIT \\?[0-9]+;'$", inserts)
+  expect_equal(sort(count("SELECT")[limited]), c(2, 4, 8, 16, 32, 64, 64))
+  expect_equal(sort(count("[(]NULL")[!limited] + 1), c(1, 64))
 })
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {

@@ -1,0 +1,46 @@
+#include "expansion/methods/bulk/source_row_read.h"
+
+#include "expansion/values/number_text.h"
+#include "expansion/values/range_span.h"
+
+namespace {
+
+// Reads an integer of the source as the rows method reads the text that
+// sqlite3_exec makes of it; integers directly, which gives the same number.
+// Each column is fetched once as a value: every column call into SQLite costs
+// a full API entry, the value's own accessors do not.
+std::int64_t source_integer(sqlite3_value* value, int type) {
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+// An expansion value as a double: a REAL exactly, an INTEGER as its nearest
+// double (which strtod gives its text too), anything else read from its text
+// as the rows method reads it.
+double source_double(sqlite3_value* value, int type) {
+    switch (type) {
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(value));
+    default:
+        return read_double(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+    }
+}
+
+}  // namespace
+
+void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                    sqlite3_value* const* exp, bulk_row& row) {
+    row.first = source_integer(first, sqlite3_value_type(first));
+    row.last = source_integer(last, sqlite3_value_type(last));
+    const int id_type = sqlite3_value_type(id);
+    row.has_rid = id_type != SQLITE_NULL;
+    if (row.has_rid) row.rid = source_integer(id, id_type);
+    const double positions = range_positions(row.first, row.last);
+    for (std::size_t i = 0; i < row.exp.size(); ++i) {
+        const int type = sqlite3_value_type(exp[i]);
+        row.exp_present[i] = type != SQLITE_NULL;
+        if (row.exp_present[i]) row.exp[i] = source_double(exp[i], type) / positions;
+    }
+}

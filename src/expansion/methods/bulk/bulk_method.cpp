@@ -6,6 +6,7 @@
 #include "expansion/methods/in_sqlite/one_statement_choice.h"
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/methods/source_read_end.h"
 #include "sqlite/statement_handle.h"
 
 #include <vector>
@@ -40,13 +41,7 @@ public:
         std::string message;
         const int result = in_sqlite_ ? in_sqlite_->run(job, stopped, message)
                                       : read_and_write_all(query, stopped, message);
-        con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
-        // The words of sqlite3_exec, which the rows method reads with, so that
-        // a failed or stopped query shows alike whichever method ran.
-        if (stopped) message = "query aborted";
-        if (con_.last_result == SQLITE_OK) return true;
-        con_.log_stream << "[sqlite_con] exec_callback ERROR: " << message << "\n" << query << "\n";
-        return false;
+        return end_source_read(con_, query, result, stopped, message);
     }
 
 private:

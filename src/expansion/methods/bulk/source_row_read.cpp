@@ -14,6 +14,14 @@ std::int64_t source_integer(sqlite3_value* value, int type) {
     return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
 }
 
+// A range bound as the rows method reads it: integers and whole REALs as
+// their number, anything else by the leading digits of its text.
+std::int64_t source_bound(sqlite3_value* value, int type) {
+    std::int64_t bound;
+    if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
+    return source_integer(value, type);
+}
+
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
 // double (which strtod gives its text too), anything else read from its text
 // as the rows method reads it.
@@ -32,8 +40,8 @@ double source_double(sqlite3_value* value, int type) {
 
 void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                     sqlite3_value* const* exp, bulk_row& row) {
-    row.first = source_integer(first, sqlite3_value_type(first));
-    row.last = source_integer(last, sqlite3_value_type(last));
+    row.first = source_bound(first, sqlite3_value_type(first));
+    row.last = source_bound(last, sqlite3_value_type(last));
     const int id_type = sqlite3_value_type(id);
     row.has_rid = id_type != SQLITE_NULL;
     if (row.has_rid) row.rid = source_integer(id, id_type);

@@ -38,8 +38,8 @@ bool has_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string
 // of this name, and of this type (any, if empty).
 bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* type) {
     const std::string kind = std::string(type).empty() ? "" : std::string(" AND type = '") + type + "'";
-    return has_rows(con, "SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE" + kind +
-                             " UNION ALL SELECT 1 FROM sqlite_temp_schema WHERE name = ?1 COLLATE "
+    return has_rows(con, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE" + kind +
+                             " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE name = ?1 COLLATE "
                              "NOCASE" + kind + ";",
                     name);
 }

@@ -85,7 +85,8 @@ private:
         for (std::size_t i = 0; i < exp_values_.size(); ++i) {
             exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
-        read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row);
+        read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row,
+                       job.ranges);
         row.read_copies(source, 3);
         return writer_.write(job);
     }

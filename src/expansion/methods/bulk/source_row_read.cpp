@@ -15,11 +15,28 @@ std::int64_t source_integer(sqlite3_value* value, int type) {
 }
 
 // A range bound as the rows method reads it: integers and whole REALs as
-// their number, anything else by the leading digits of its text.
-std::int64_t source_bound(sqlite3_value* value, int type) {
+// their number, anything else by the leading digits of its text; whole says
+// whether that reading is its whole value (not for 3.5, nor for 1e20, beyond
+// 64 bits).
+std::int64_t source_bound(sqlite3_value* value, int type, bool& whole) {
     std::int64_t bound;
+    whole = true;
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
     if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
-    return source_integer(value, type);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    whole = type != SQLITE_FLOAT && whole_number_text(text);
+    return read_integer(text);
+}
+
+const char* value_text(sqlite3_value* value) {
+    return reinterpret_cast<const char*>(sqlite3_value_text(value));
+}
+
+void count_fractional(sqlite3_value* id, sqlite3_value* bound, range_findings& findings) {
+    if (findings.fractional_bound_rows++ > 0) return;
+    const char* id_text = value_text(id);
+    findings.first_fractional_id = id_text != nullptr ? id_text : "NULL";
+    findings.first_fractional_text = value_text(bound);
 }
 
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
@@ -39,9 +56,13 @@ double source_double(sqlite3_value* value, int type) {
 }  // namespace
 
 void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    sqlite3_value* const* exp, bulk_row& row) {
-    row.first = source_bound(first, sqlite3_value_type(first));
-    row.last = source_bound(last, sqlite3_value_type(last));
+                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings) {
+    bool first_whole;
+    bool last_whole;
+    row.first = source_bound(first, sqlite3_value_type(first), first_whole);
+    row.last = source_bound(last, sqlite3_value_type(last), last_whole);
+    if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+    if (row.first > row.last) ++findings.inverted_range_rows;
     const int id_type = sqlite3_value_type(id);
     row.has_rid = id_type != SQLITE_NULL;
     if (row.has_rid) row.rid = source_integer(id, id_type);

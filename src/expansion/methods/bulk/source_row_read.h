@@ -14,9 +14,9 @@ inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
 }
 
 // Reads the range (both bounds not NULL), the rid and the expansion values,
-// each divided by the range's positions, into row; exp holds one value per
-// element of row.exp.
+// each divided by the range's positions, into row, and counts what the range
+// holds into findings; exp holds one value per element of row.exp.
 void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    sqlite3_value* const* exp, bulk_row& row);
+                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings);
 
 #endif

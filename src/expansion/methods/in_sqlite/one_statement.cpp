@@ -29,6 +29,13 @@ int one_statement::run(expand_job& job, bool& stopped, std::string& message) {
     const int result = sqlite3_step(stmt_.stmt);
     message = sqlite3_errmsg(con_.db);
     stopped = job.interrupted || lock_wait_ended(con_);
+    // A full disk or a failing file may meet the statement's read of the
+    // source as well as its writes: told as a failed source read, which the
+    // run reports as the insert error that either is.
+    if (result == SQLITE_FULL || result == SQLITE_IOERR) {
+        sqlite3_reset(stmt_.stmt);
+        return result;
+    }
     if (!stopped && result != SQLITE_DONE &&
         (is_lasting_failure(result) || result == SQLITE_CONSTRAINT)) {
         // As the writer meets a failed write; a constraint cannot fail here

@@ -67,12 +67,13 @@ bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) 
     double rows = 0;
     double positions = 0;
     bulk_row row;
+    range_findings uncounted;
     while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         ++rows;
         sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
         sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
         if (has_null_bound(first, last)) continue;
-        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row);
+        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row, uncounted);
         if (row.first <= row.last) positions += range_positions(row.first, row.last);
     }
     return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;

@@ -120,7 +120,7 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** arg
                           reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
         return SQLITE_OK;
     }
-    read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row);
+    read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row, feed.job->ranges);
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;

@@ -4,6 +4,7 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
@@ -55,6 +56,8 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
+            // Before anything changes: what replacing the old output would break.
+            const old_output_dependents old_output = check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             const source_survey_counts survey = survey_run_source(con, params);
             create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
@@ -77,7 +80,7 @@ run_outcome run_expansion(const run_params& params) {
                 close_on_failure(con, "[expand_table] Commit error!");
             }
             outcome.row_count = job.row_count;
-            outcome.warning = run_warning(gather_findings(job, survey));
+            outcome.warning = run_warning(gather_findings(job, survey, old_output));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

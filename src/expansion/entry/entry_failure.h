@@ -29,9 +29,11 @@ entry_failure catch_failure(Body body) {
     r_take_error();
     try {
         body();
-        // What the body did stands (a run has committed): an interrupt that
-        // came too late to stop it is taken from R and dropped, so that the
-        // call returns normally instead of reporting a finished run as stopped.
+        // What the body did stands (a run has committed): an interrupt or an
+        // R error that came too late to stop it is taken from R and dropped,
+        // so that the call returns normally instead of reporting a finished
+        // run as stopped.
+        r_take_error();
         r_interrupt_requested();
         r_take_interrupt();
         return failure;

@@ -18,7 +18,7 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       stopped <- NULL
       output <- utils::capture.output(outcome <- tryCatch(
         expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", verbose = verbose,
-                     progress = progress, overwrite = TRUE),
+                     progress = progress, method = "rows", overwrite = TRUE),
         interrupt = function(condition) {
           stopped <<- Sys.time()
           "interrupted"

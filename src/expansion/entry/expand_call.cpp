@@ -5,6 +5,7 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/expansion_run.h"
 #include "expansion/entry/call_arguments.h"
+#include "expansion/entry/method_name.h"
 #include "rconsole/rconsole.h"
 
 #include <climits>
@@ -42,7 +43,7 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
     const entry_failure failure = catch_failure([&] {
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
         params.progress = options.progress;
-        params.method = options.method;
+        set_method(params, options.method);
         params.append = options.append;
         params.reports_in_warning = options.reports_in_warning;
         check_run_params(params);

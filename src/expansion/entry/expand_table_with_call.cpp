@@ -2,8 +2,7 @@
 #include "expansion/entry/r_condition.h"
 #include "expansion/expansion.h"
 #include "expansion/entry/call_arguments.h"
-
-#include <cstring>
+#include "expansion/entry/method_name.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
         signal_error("pProgress must be TRUE or FALSE!", failure_kind::argument);
     }
     if (TYPEOF(pMethod) != STRSXP || Rf_length(pMethod) != 1 ||
-        (std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "rows") != 0 &&
-         std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "bulk") != 0)) {
+        !is_method_name(R_CHAR(STRING_ELT(pMethod, 0)))) {
         signal_error("pMethod must be \"rows\" or \"bulk\"!", failure_kind::argument);
     }
     if (!is_flag(pAppend)) signal_error("pAppend must be TRUE or FALSE!", failure_kind::argument);

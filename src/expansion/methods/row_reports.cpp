@@ -13,6 +13,7 @@ bool is_lasting_failure(int result) {
     case SQLITE_CORRUPT:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
         return true;
     default:
         return false;
@@ -22,6 +23,11 @@ bool is_lasting_failure(int result) {
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix) {
     stmt.last_result = result;
+    // The user stopped the statement: no failure of the row, nothing to log.
+    if (result == SQLITE_INTERRUPT) {
+        job.interrupted = true;
+        return false;
+    }
     if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.failed_count <= reported_failures) {
         stmt.con.log_result(prefix, result);

@@ -16,6 +16,18 @@ constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
 
+// What the bulk method's read of the source finds in the ranges as it goes,
+// where the run makes no pass over the source before it writes: rows whose
+// last position comes before their first, and rows whose bounds are not whole
+// numbers, with the first of them (its id and the text of its first such
+// bound), as source_survey_counts has them.
+struct range_findings {
+    std::uint64_t inverted_range_rows = 0;
+    std::uint64_t fractional_bound_rows = 0;
+    std::string first_fractional_id;
+    std::string first_fractional_text;
+};
+
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement; the callback only advances the counters.
 struct expand_job {
@@ -36,6 +48,7 @@ struct expand_job {
     const char* integer_copy = nullptr;
     // Source rows skipped for a NULL range bound.
     std::uint64_t null_bound_rows = 0;
+    range_findings ranges;
     // The result code and SQLite's message of an insert failure that no later
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;

@@ -6,6 +6,7 @@
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
+#include "expansion/run/progress_total.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
@@ -59,7 +60,8 @@ run_outcome run_expansion(const run_params& params) {
             // Before anything changes: what replacing the old output would break.
             const old_output_dependents old_output = check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
-            const source_survey_counts survey = survey_run_source(con, params);
+            const source_survey_counts survey = survey_before_write(con, params);
+            const double total = params.progress ? progress_total(con, params, survey) : 0;
             create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
                                 params.copy_types, params.exp_cols, params.verbose);
             method->prepare(params);
@@ -69,7 +71,7 @@ run_outcome run_expansion(const run_params& params) {
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;
-            } else if (!run_with_progress(*method, query, params.progress, survey.positions)) {
+            } else if (!run_with_progress(*method, query, params.progress, total)) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);

@@ -20,6 +20,10 @@ struct run_params {
     bool progress = false;
     // How the output rows are written: "rows" or "bulk".
     std::string method = "rows";
+    // How the bulk method writes: "" (one statement inside SQLite where that
+    // is exact and the ranges are short, else its writer), "writer" or "one
+    // statement" (wherever that is exact). Set through the method's name.
+    std::string bulk_way;
 };
 
 // Refuses, with expansion_error, parameters that would destroy the source table

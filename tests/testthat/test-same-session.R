@@ -126,7 +126,10 @@ for (case in refusal_cases) {
       }, error = identity)
       message <- if (case$wal) wal_message else the_message
       expect_equal(conditionMessage(error), message(naming$shown(path, case)))
-      expect_s3_class(error, c("quorvane_in_use_error", "quorvane_error"))
+      # The .Call entry point raises plain R errors, as it always has.
+      if (!identical(naming$run, expand_native)) {
+        expect_s3_class(error, c("quorvane_in_use_error", "quorvane_error"))
+      }
 
       expect_equal(file.exists(journal(path)), journal_before)
       # A writer in another process still waits for the user's transaction or reader.

@@ -138,3 +138,20 @@ test_that("a verbose append says where the ids go on, and prints no drop or crea
   expect_false(any(grepl("Drop table|CREATE TABLE|Create table", output)))
   expect_equal(out_rows(path)$id, 1:6)
 })
+
+test_that("every way of writing appends after the largest id: rows, the bulk writer, one statement", {
+  # Short ranges, which the bulk method may write with one statement.
+  path <- source_db(c("(1, 1, 2, 'a', 2)", "(2, 5, 5, 'b', 1)", "(3, 7, 9, 'c', 3)"))
+  tables <- lapply(c("rows", "bulk writer", "bulk one statement"), function(method) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    expect_identical(expand_with(copy, method), 6L)
+    run_sql(copy, "UPDATE out SET id = id + 10 WHERE id = 6")
+    expect_identical(expand_with(copy, method, append = TRUE), 6L)
+    out_rows(copy)
+  })
+  expected <- data.frame(id = c(1:5, 16L, 17:22), rid = rep(rep(1:3, c(2, 1, 3)), 2),
+                         pos = rep(c(1L, 2L, 5L, 7L, 8L, 9L), 2), x = rep(rep(c("a", "b", "c"), c(2, 1, 3)), 2),
+                         amt = 1)
+  for (table in tables) expect_equal(table, expected)
+})

@@ -13,7 +13,7 @@ DL_FUNC routine(F* function) {
 
 static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
-    {"expand_table_with", routine(&expand_table_with), 7},
+    {"expand_table_with", routine(&expand_table_with), 8},
     {"source_columns", routine(&source_columns), 2},
     {"source_survey", routine(&source_survey), 5},
     {nullptr, nullptr, 0},

@@ -41,6 +41,8 @@ struct expand_job {
     std::string lasting_message;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
+    // The bounds are ISO dates, and the positions are written as such.
+    bool date_positions = false;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion
@@ -55,9 +57,10 @@ extern "C" {
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
 // The routine of the R function: as expand_table, with a progress bar switch
-// (TRUE or FALSE) and the method ("rows" or "bulk").
+// (TRUE or FALSE), the method ("rows" or "bulk") and the run's settings (a
+// named list; an empty one keeps the entry point's run).
 SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                       SEXP pVerbose, SEXP pProgress, SEXP pMethod);
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pOptions);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).
@@ -73,12 +76,15 @@ int expand_callback(void* data, int argc, char** argv, char** col_names);
 
 // These two throw C++ exceptions, so they keep C++ linkage.
 
-// Drops and recreates the output table. On failure it closes the connection and
-// throws expansion_error, which the entry point turns into an R error.
+// Drops and recreates the output table, with rid and the position column of
+// the given declared types. On failure it closes the connection and throws
+// expansion_error, which the entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
-                         const std::list<std::string>& exp_cols, bool verbose);
+                         const std::list<std::string>& exp_cols, bool verbose,
+                         const std::string& rid_type = "INTEGER",
+                         const std::string& pos_type = "INTEGER");
 
 // Prepares the INSERT of one output row into stmt. On failure it closes the
 // statement's connection and throws expansion_error.

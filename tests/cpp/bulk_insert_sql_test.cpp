@@ -17,6 +17,24 @@ TEST(BulkInsertSql, SharesTheFirstRowsParametersAndCountsThePositionOn) {
               "(NULL, ?2, ?3 + 2, ?4, ?5, ?6);");
 }
 
+TEST(BulkInsertSql, GivesEveryDayItsOwnParameterAfterTheSharedOnes) {
+    run_params params;
+    params.out_table = "out";
+    params.pos_col = "day";
+    params.copy_cols = {"a"};
+    params.exp_cols = {"m"};
+    params.date_positions = true;
+    EXPECT_EQ(bulk_insert_sql(params, 3),
+              "INSERT OR FAIL INTO \"out\" (id, rid, \"day\", \"a\", \"m\") VALUES "
+              "(?1, ?2, ?3, ?4, ?5), (NULL, ?2, ?6, ?4, ?5), (NULL, ?2, ?7, ?4, ?5);");
+    EXPECT_EQ(chunk_position_parameter(params, 0), 3u);
+    EXPECT_EQ(chunk_position_parameter(params, 2), 7u);
+    params.copy_cols.clear();
+    params.exp_cols.clear();
+    EXPECT_EQ(bulk_insert_sql(params, 2),
+              "INSERT OR FAIL INTO \"out\" (id, rid, \"day\") VALUES (?1, ?2, ?3), (NULL, ?2, ?4);");
+}
+
 TEST(BulkBatchSql, GivesEveryRowItsOwnParametersAndOnlyTheFirstAnId) {
     run_params params;
     params.out_table = "out";

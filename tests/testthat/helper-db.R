@@ -34,9 +34,9 @@ source_db <- function(rows = "(1, 3, 5, 'x', 30)", env = parent.frame()) {
 # expand_table with the column names of source_db.
 expand <- function(path, source_table = "src", out_table = "out", begin_col = "b",
                    end_col = "e", pos_col = "pos", copy_cols = "x", copy_types = "TEXT",
-                   exp_cols = "amt", verbose = FALSE) {
+                   exp_cols = "amt", verbose = FALSE, ...) {
   expand_table(path, source_table, out_table, begin_col, end_col, pos_col, copy_cols,
-               copy_types, exp_cols, verbose)
+               copy_types, exp_cols, verbose, ...)
 }
 
 # The same call straight to the native entry point, past the R function's checks

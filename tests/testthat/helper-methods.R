@@ -3,7 +3,7 @@
 expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
                         verbose = 0L, source_table = "src") {
   .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
-        exp_cols, verbose, FALSE, method, PACKAGE = "quorvane")
+        exp_cols, verbose, FALSE, method, list(), PACKAGE = "quorvane")
 }
 
 # What a run shows its user: the value or the error, the warnings and the

@@ -152,7 +152,7 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, "bulk", PACKAGE = "quorvane"),
+              FALSE, "bulk", list(), PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)

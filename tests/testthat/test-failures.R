@@ -50,10 +50,14 @@ test_that("a source that reads the output table is refused before anything chang
 test_that("an output table that cannot be created is an R error and leaves the old one", {
   path <- source_db()
   run_sql(path, c("CREATE TABLE out (old)", "INSERT INTO out VALUES ('kept')"))
-  for (args in list(list(copy_cols = "id"), list(pos_col = "rid"), list(copy_cols = "x", pos_col = "x"),
-                    list(copy_types = "PRIMARY KEY"))) {
+  # The entry point meets the names that collide here; the R function refuses
+  # them before it opens the file (see the table of arguments).
+  cases <- list(list(expand_native, list(copy_cols = "id")), list(expand_native, list(pos_col = "rid")),
+                list(expand_native, list(copy_cols = "x", pos_col = "x")),
+                list(expand, list(copy_types = "PRIMARY KEY")))
+  for (case in cases) {
     expect_output(
-      expect_error(do.call(expand, c(list(path), args)), "[expand_table] Create table error! (",
+      expect_error(do.call(case[[1]], c(list(path), case[[2]])), "[expand_table] Create table error! (",
                    fixed = TRUE),
       "[sqlite_con] Create_table (prepare) ERROR: SQLITE_ERROR", fixed = TRUE
     )

@@ -29,10 +29,7 @@ SEXP count_vector(std::int64_t count) {
 // the run's C++ objects all live inside the body; what R must hear of is copied
 // into plain buffers and raised only after the body has been left.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 bool progress, const char* method) {
-    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
-        Rf_error("%s", error);
-    }
+                 bool progress, const char* method, SEXP pOptions) {
     r_take_interrupt();
 
     char warning[message_size] = "";
@@ -41,6 +38,7 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
         params.progress = progress;
         params.method = method;
+        read_run_options(pOptions, params);
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = outcome.row_count;

@@ -4,11 +4,13 @@
 
 #include <cstring>
 
-// The routine of the R function: the entry point's arguments and checks, then
-// the progress bar switch and the method.
+// The routine of the R function: the entry point's arguments and checks (but
+// copy and expansion columns may be empty), then the progress bar switch, the
+// method and the settings of the run.
 extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod) {
-    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pOptions) {
+    if (const char* error =
+            argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, true)) {
         Rf_error("%s", error);
     }
     if (TYPEOF(pProgress) != LGLSXP || Rf_length(pProgress) != 1 ||
@@ -20,6 +22,7 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
          std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "bulk") != 0)) {
         Rf_error("%s", "pMethod must be \"rows\" or \"bulk\"!");
     }
+    if (const char* error = run_options_error(pOptions)) Rf_error("%s", error);
     return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
-                       LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)));
+                       LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)), pOptions);
 }

@@ -8,12 +8,14 @@ using sqlite::quote_identifier;
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
-                         const std::list<std::string>& exp_cols, bool verbose) {
+                         const std::list<std::string>& exp_cols, bool verbose,
+                         const std::string& rid_type, const std::string& pos_type) {
     if (!con.drop_table(out_table)) close_on_failure(con, "Drop table error!");
     if (verbose) r_print("[expand_table] Drop table success.\n");
 
     std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) +
-                      " (id INTEGER , rid INTEGER, " + quote_identifier(pos_col) + " INTEGER, ";
+                      " (id INTEGER , rid " + rid_type + ", " + quote_identifier(pos_col) + " " +
+                      pos_type + ", ";
     auto type = copy_types.begin();
     for (const std::string& name : copy_cols) {
         sql += quote_identifier(name) + " ";

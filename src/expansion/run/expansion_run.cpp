@@ -59,16 +59,20 @@ run_outcome run_expansion(const run_params& params) {
 
         run_outcome outcome;
         {
-            // Its statements must be finalized before the connection is closed.
-            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
             // Inside the transaction, so that what it counts is what is expanded.
             const source_survey_counts survey = survey_run_source(con, params);
-            create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                                params.copy_types, params.exp_cols, params.verbose);
-            method->prepare(params);
+            // What the pass found out tells the method how to write positions.
+            run_params written = params;
+            written.date_positions = survey.date_bound_rows > 0;
+            // Its statements must be finalized before the connection is closed.
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
+            create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
+                                written.copy_types, written.exp_cols, written.verbose,
+                                written.rid_type, position_type(written));
+            method->prepare(written);
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;

@@ -1,6 +1,7 @@
 #include "expansion/run/source_survey.h"
 
 #include "expansion/expansion.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/values/number_text.h"
 #include "expansion/run/source_query.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -62,7 +64,7 @@ void survey_copy_value(sqlite3_value* cell, copy_column_survey& counts) {
     }
 }
 
-void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
+void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts, checked_values* checked) {
     ++counts.source_rows;
     for (std::size_t i = 0; i < counts.copy_columns.size(); ++i) {
         survey_copy_value(sqlite3_column_value(stmt, static_cast<int>(i) + 3),
@@ -76,6 +78,7 @@ void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
         ++counts.null_bound_rows;
         return;
     }
+    if (checked != nullptr && checked->check_row(stmt, counts)) return;
     const bound first = read_bound(first_cell, first_type);
     const bound last = read_bound(last_cell, last_type);
     if ((!first.whole || !last.whole) && counts.fractional_bound_rows++ == 0) {
@@ -91,19 +94,33 @@ void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
 source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
                                    const std::string& begin_col, const std::string& end_col,
                                    const std::list<std::string>& copy_cols) {
+    survey_reading reading;
+    reading.begin_col = begin_col;
+    reading.end_col = end_col;
+    return survey_source(con, source_table, reading, copy_cols);
+}
+
+source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
+                                   const survey_reading& reading,
+                                   const std::list<std::string>& copy_cols) {
     source_survey_counts counts;
-    std::list<std::string> columns{begin_col, end_col};
+    std::list<std::string> columns{reading.begin_col, reading.end_col};
     for (const std::string& name : copy_cols) {
         columns.push_back(name);
         counts.copy_columns.push_back(copy_column_survey{name});
     }
-    const std::string sql = select_from_source(source_table, columns);
+    std::unique_ptr<checked_values> checked;
+    if (reading.checked) {
+        columns.insert(columns.end(), reading.exp_cols.begin(), reading.exp_cols.end());
+        checked = std::make_unique<checked_values>(reading, copy_cols.size());
+    }
+    const std::string sql = select_from_source(source_table, reading.id_col, columns);
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
-        if (result == SQLITE_ROW) survey_row(stmt.get(), counts);
+        if (result == SQLITE_ROW) survey_row(stmt.get(), counts, checked.get());
         if (--countdown == 0) {
             countdown = expand_job_interrupt_interval;
             if (r_interrupt_requested()) throw run_interrupted();
@@ -117,8 +134,14 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& s
 }
 
 source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params) {
-    source_survey_counts counts =
-        survey_source(con, params.source_table, params.begin_col, params.end_col, params.copy_cols);
+    survey_reading reading;
+    reading.begin_col = params.begin_col;
+    reading.end_col = params.end_col;
+    reading.id_col = params.id_col;
+    reading.exp_cols = params.exp_cols;
+    reading.checked = params.checked_values;
+    reading.whole_ids = params.checked_values && params.method == "rows";
+    source_survey_counts counts = survey_source(con, params.source_table, reading, params.copy_cols);
     for (copy_column_survey& column : counts.copy_columns) {
         // Only the rows method reads copy values through their text.
         if (params.method != "rows") {

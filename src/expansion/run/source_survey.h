@@ -32,6 +32,23 @@ struct source_survey_counts {
     std::string first_fractional_text;
     // In the order of the copy columns.
     std::vector<copy_column_survey> copy_columns;
+    // Rows whose bounds are ISO dates, read as days (only by the checked
+    // reading); then every expanded row's are, and positions counts days.
+    std::uint64_t date_bound_rows = 0;
+};
+
+// How the pass reads the source.
+struct survey_reading {
+    std::string begin_col;
+    std::string end_col;
+    std::string id_col = "id";
+    // Read and checked only by the checked reading, which reads the columns
+    // of the expansion's own query, and so its rows in the same order.
+    std::list<std::string> exp_cols;
+    // The R function's reading (run_params::checked_values), see checked_values.h.
+    bool checked = false;
+    // Ids must be whole numbers, for the integer read of the rows method.
+    bool whole_ids = false;
 };
 
 // Reads id, the two bounds and the copy columns of every row of source_table
@@ -39,6 +56,12 @@ struct source_survey_counts {
 // (asked every expand_job_interrupt_interval rows) run_interrupted.
 source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
                                    const std::string& begin_col, const std::string& end_col,
+                                   const std::list<std::string>& copy_cols);
+
+// survey_source with reading's columns and way of reading; the checked
+// reading throws expansion_error at the first row it refuses.
+source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
+                                   const survey_reading& reading,
                                    const std::list<std::string>& copy_cols);
 
 // The run's survey, in its transaction before the output table is dropped:

@@ -24,11 +24,19 @@ std::size_t batch_row_parameters(const run_params& params) {
     return 2 + params.copy_cols.size() + params.exp_cols.size();
 }
 
+std::size_t chunk_position_parameter(const run_params& params, std::uint32_t row) {
+    return row == 0 ? 3 : 3 + params.copy_cols.size() + params.exp_cols.size() + row;
+}
+
 std::string bulk_insert_sql(const run_params& params, std::uint32_t rows) {
     const std::string shared = value_parameters(params, 4);
     std::string sql = insert_into(params) + "(?1, ?2, ?3" + shared + ")";
     for (std::uint32_t row = 1; row < rows; ++row) {
-        sql += ", (NULL, ?2, ?3 + " + std::to_string(row) + shared + ")";
+        // Days are texts, which SQL cannot count on.
+        const std::string position =
+            params.date_positions ? "?" + std::to_string(chunk_position_parameter(params, row))
+                                  : "?3 + " + std::to_string(row);
+        sql += ", (NULL, ?2, " + position + shared + ")";
     }
     return sql + ";";
 }

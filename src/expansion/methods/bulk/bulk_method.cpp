@@ -2,6 +2,7 @@
 
 #include "expansion/methods/bulk/bulk_writer.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "sqlite/statement_handle.h"
@@ -70,6 +71,15 @@ public:
     }
 
 private:
+    // A range bound: a number as source_integer reads it, or the day of a date.
+    std::int64_t source_position(sqlite3_value* value, int type) const {
+        if (!params_.date_positions) return source_integer(value, type);
+        // The pass over the source has read every bound as a date already.
+        std::int64_t day = 0;
+        read_iso_date(reinterpret_cast<const char*>(sqlite3_value_text(value)), day);
+        return day;
+    }
+
     // One source row: false when the run must stop.
     bool read_and_write(sqlite3_stmt* source) {
         // Asking R moves the progress bar: the rows held for a batch first.
@@ -87,12 +97,17 @@ private:
             return true;
         }
         bulk_row& row = writer_.next_row();
-        row.first = source_integer(first, first_type);
-        row.last = source_integer(last, last_type);
+        row.first = source_position(first, first_type);
+        row.last = source_position(last, last_type);
         sqlite3_value* const id = sqlite3_column_value(source, 0);
-        const int id_type = sqlite3_value_type(id);
-        row.has_rid = id_type != SQLITE_NULL;
-        if (row.has_rid) row.rid = source_integer(id, id_type);
+        if (params_.checked_values) {
+            // The R function's rid keeps the id column's value exactly.
+            row.rid.read(id);
+        } else {
+            const int id_type = sqlite3_value_type(id);
+            row.rid.set_integer(id_type != SQLITE_NULL,
+                                id_type != SQLITE_NULL ? source_integer(id, id_type) : 0);
+        }
         const double positions = range_positions(row.first, row.last);
         const int exp_first = static_cast<int>(job.exp_col_first);
         for (std::size_t i = 0; i < row.exp.size(); ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// A copy value of a source row with its storage class, kept by the bulk
+// A copy value (or the id) of a source row with its storage class, kept by the bulk
 // writer until every position of the row is written: a batch of short rows is
 // stepped only after the source has moved on, and a failed step is continued
 // row by row from these values, since bound parameters cannot be read back.
@@ -17,6 +17,13 @@ struct source_value {
     double real = 0;
     // The bytes of a TEXT (UTF-8) or BLOB.
     std::string bytes;
+
+    // Takes the cell's storage class and value.
+    void read(sqlite3_value* cell);
+    // An INTEGER value, or NULL.
+    void set_integer(bool present, sqlite3_int64 value);
+    // Binds the value in place: it must not change until the statement has stepped.
+    int bind(sqlite3_stmt* stmt, int parameter) const;
 };
 
 // One source row as the bulk reader hands it to the writer: the range and
@@ -24,8 +31,8 @@ struct source_value {
 struct bulk_row {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    bool has_rid = false;
-    std::int64_t rid = 0;
+    // The id, exactly or as the rows method reads it (bulk_method says which).
+    source_value rid;
     // Per expansion column: the value already divided, and whether it is not NULL.
     std::vector<double> exp;
     std::vector<char> exp_present;

@@ -33,6 +33,7 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     // A batch of one row would only add the copy of its values.
     short_rows_ = batch_rows_ < 2 ? 0 : std::min(batched_positions, batch_rows_);
     rows_.resize(batch_rows_ + 1);
+    if (params.date_positions) day_texts_.resize(std::max(max_rows, batch_rows_));
     for (bulk_row& row : rows_) {
         row.copies.resize(params.copy_cols.size());
         row.exp.resize(params.exp_cols.size());
@@ -136,11 +137,24 @@ void bulk_writer::count_written(std::uint32_t rows, expand_job& job) {
     job.row_count += rows;
 }
 
+int bulk_writer::bind_position(sqlite3_stmt* stmt, int parameter, std::int64_t position,
+                               std::uint32_t slot) {
+    if (day_texts_.empty()) return sqlite3_bind_int64(stmt, parameter, position);
+    char* text = day_texts_[slot].data();
+    const std::size_t length = write_iso_date(position, text);
+    return sqlite3_bind_text(stmt, parameter, text, static_cast<int>(length), SQLITE_STATIC);
+}
+
 std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t first,
                                        std::uint32_t rows, expand_job& job) {
     sqlite3_stmt* stmt = chunk.stmt.stmt;
     bind_id(stmt);
-    sqlite3_bind_int64(stmt, 3, first);
+    bind_position(stmt, 3, first, 0);
+    // Each day has a parameter of its own; integers are counted on in SQL.
+    for (std::uint32_t row = 1; !day_texts_.empty() && row < rows; ++row) {
+        bind_position(stmt, static_cast<int>(chunk_position_parameter(params_, row)),
+                      first + row, row);
+    }
     const int result = step_and_reset(stmt);
     std::uint32_t written = rows;
     if (result != SQLITE_DONE) {
@@ -162,7 +176,7 @@ bool bulk_writer::write_positions(std::int64_t from, const bulk_row& row, expand
     for (std::int64_t position = from;; ++position) {
         const std::uint64_t id = next_id_++;
         sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(id));
-        sqlite3_bind_int64(stmt, 3, position);
+        bind_position(stmt, 3, position, 0);
         const int result = step_and_reset(stmt);
         if (result == SQLITE_DONE) {
             next_rowid_ = id + 1;
@@ -188,11 +202,12 @@ bool bulk_writer::write_batch(expand_job& job) {
     const auto width = static_cast<int>(batch_row_parameters(params_));
     int result = SQLITE_OK;
     int rid_parameter = 2;
+    std::uint32_t slot = 0;
     for (std::uint32_t i = 0; i < held; ++i) {
         const bulk_row& row = rows_[i];
         for (std::int64_t position = row.first;; ++position) {
             result |= row.bind(stmt, rid_parameter, rid_parameter + 2);
-            result |= sqlite3_bind_int64(stmt, rid_parameter + 1, position);
+            result |= bind_position(stmt, rid_parameter + 1, position, slot++);
             rid_parameter += width;
             if (position == row.last) break;
         }

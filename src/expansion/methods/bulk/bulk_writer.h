@@ -5,7 +5,9 @@
 #include "expansion/methods/bulk/bulk_row.h"
 #include "expansion/expansion.h"
 #include "expansion/run/run_params.h"
+#include "expansion/values/calendar_date.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +75,10 @@ private:
     void bind_id(sqlite3_stmt* stmt);
     // Counts rows written from the next id on.
     void count_written(std::uint32_t rows, expand_job& job);
+    // Binds the position of the statement's output row slot: an integer, or
+    // the text of a day, which stays in place until the statement has stepped.
+    int bind_position(sqlite3_stmt* stmt, int parameter, std::int64_t position,
+                      std::uint32_t slot);
 
     sqlite::sqlite_con& con_;
     const run_params& params_;
@@ -91,6 +97,8 @@ private:
     std::uint64_t next_id_ = 1;
     // The id that SQLite gives a row with a NULL id: one past the largest written.
     std::uint64_t next_rowid_ = 1;
+    // Per output row of a statement, the text of its day when positions are dates.
+    std::vector<std::array<char, iso_date_size>> day_texts_;
 };
 
 #endif

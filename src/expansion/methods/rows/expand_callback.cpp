@@ -1,6 +1,7 @@
 #include "expansion/expansion.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/interrupt_tick.h"
+#include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "expansion/run/lock_wait_policy.h"
@@ -47,6 +48,21 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
     return true;
 }
 
+// A range bound: the leading digits of its text, or the day of a date.
+std::int64_t read_position(const char* text, bool dates) {
+    if (!dates) return read_integer(text);
+    // The pass over the source has read every bound as a date already.
+    std::int64_t day = 0;
+    read_iso_date(text, day);
+    return day;
+}
+
+void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
+    char text[iso_date_size];
+    write_iso_date(day, text);
+    stmt.bind_text(3, text);
+}
+
 }  // namespace
 
 extern "C" int expand_callback(void* data, int, char** argv, char**) {
@@ -59,8 +75,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
         report_null_bound(job, stmt.con.log_stream, argv[0]);
         return 0;
     }
-    const std::int64_t first = read_integer(argv[1]);
-    const std::int64_t last = read_integer(argv[2]);
+    const std::int64_t first = read_position(argv[1], job.date_positions);
+    const std::int64_t last = read_position(argv[2], job.date_positions);
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
@@ -86,7 +102,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const bool runnable = stmt.runnable();
     for (std::int64_t k = first;; ++k) {
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
-        if (runnable) {
+        if (job.date_positions) {
+            stmt.bind_int(1, id);
+            bind_day(stmt, k);
+        } else if (runnable) {
             stmt.bind_int_prepared(1, id);
             stmt.bind_int_prepared(3, k);
         } else {

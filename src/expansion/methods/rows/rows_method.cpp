@@ -1,6 +1,6 @@
 #include "expansion/methods/rows/rows_method.h"
 
-#include "expansion/methods/rows/copy_affinity.h"
+#include "expansion/values/sql_affinity.h"
 
 #include <vector>
 
@@ -23,6 +23,7 @@ public:
         job = make_expand_job(insert_stmt_, static_cast<std::uint32_t>(params.copy_cols.size()),
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data());
+        job.date_positions = params.date_positions;
     }
 
     bool run(const std::string& query) override {

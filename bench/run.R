@@ -1,21 +1,25 @@
-# The benchmark runner. For every range length (positions per source row) it
+# The benchmark runner. For every shape of source (a fixed range length in
+# positions per source row, or a skewed mix of lengths, see generate.R) it
 # generates one source that gives the same number of output rows; in every
 # round it runs each approach in a fresh process on a fresh copy of that
-# source (expand_table() and the floor back to back, the order rotating from
-# round to round), then checks each output against the source, the floor's
-# and, for the "bulk" method, the "rows" method's. Only when every check of
-# every run has passed does it print the tables and draw the chart.
+# source (expand_table() and the floor back to back, the "bulk" method and
+# generate_series back to back, the order rotating from round to round), then
+# checks each output against the source, the floor's and, for the "bulk"
+# method, the "rows" method's. Only when every check of every run has passed
+# does it print the tables and draw the chart.
 #
 # Usage: Rscript run.R --bench DIR --bin DIR --work DIR [--scratch DIR] [--chart PNG]
-#          [--table TXT] [--rounds 3] [--size 2500000] [--lengths 1,5,25,200] [--sizes A,B,C]
-# --size is the number of output rows of every range length; --sizes adds a
-# scaling table of expand_table() and the floor at the default range length
-# (25) over those output row counts. The sources are kept in --work; the
+#          [--table TXT] [--rounds 3] [--size 2500000] [--lengths 1,5,25,200]
+#          [--mixes lognormal,contracts] [--sizes A,B,C]
+# --size is the number of output rows of every shape; --mixes "" leaves the
+# mixes out; --sizes adds a scaling table of expand_table() and the floor at
+# the default range length (25) over those output row counts. The sources are kept in --work; the
 # copies that the runs write go to --scratch (default: --work), removed after
 # each round's checks.
 suppressPackageStartupMessages(library(DBI))
 
-opt <- list(rounds = "3", size = "2500000", lengths = "1,5,25,200", sizes = "")
+opt <- list(rounds = "3", size = "2500000", lengths = "1,5,25,200", mixes = "lognormal,contracts",
+            sizes = "")
 args <- commandArgs(trailingOnly = TRUE)
 while (length(args) > 0) {
   key <- sub("^--", "", args[[1]])
@@ -28,13 +32,19 @@ int_list <- function(text) sort(unique(as.numeric(strsplit(text, ",")[[1]])))
 rounds <- as.integer(opt$rounds)
 main_size <- as.numeric(opt$size)
 lengths <- int_list(opt$lengths)
+mixes <- if (nzchar(opt$mixes)) strsplit(opt$mixes, ",")[[1]] else character()
 scale_sizes <- if (nzchar(opt$sizes)) int_list(opt$sizes) else numeric(0)
 if (is.na(rounds) || rounds < 1 || is.na(main_size) || main_size < 1 || anyNA(lengths) ||
-    any(lengths < 1) || anyNA(scale_sizes)) {
-  stop("bad --rounds, --size, --lengths or --sizes")
+    any(lengths < 1) || anyNA(scale_sizes) || !all(mixes %in% c("lognormal", "contracts"))) {
+  stop("bad --rounds, --size, --lengths, --mixes or --sizes")
 }
+# A source's shape as generate.R takes it: a range length or a mix's name.
+shapes <- c(as.character(lengths), mixes)
 # The source of the progress, pre-pass and scaling runs.
-default_length <- if (25 %in% lengths) 25 else lengths[[ceiling(length(lengths) / 2)]]
+default_shape <- as.character(if (25 %in% lengths) 25 else lengths[[ceiling(length(lengths) / 2)]])
+shape_label <- function(shape) {
+  ifelse(shape %in% mixes, shape, paste(shape, "pos/row"))
+}
 if (is.null(opt$scratch)) opt$scratch <- opt$work
 for (dir in c(opt$work, opt$scratch)) dir.create(dir, recursive = TRUE, showWarnings = FALSE)
 rscript <- file.path(R.home("bin"), "Rscript")
@@ -57,14 +67,20 @@ sql_variant <- file.path(opt$bin, "sql_variant")
 # "sums" (sums and types against the floor's), "floor_rows" (also row by row
 # against the floor in the first round), "rows_method" (also row by row, every
 # round and bit for bit, against the "rows" method's output). shown: in the
-# tables and the chart; the progress runs only give the bar's cost.
-approach <- function(label, cmd, args, r = NA, check = "sums", shown = TRUE, default_only = FALSE) {
-  list(label = label, cmd = cmd, args = args, r = r, check = check, shown = shown,
-       default_only = default_only)
+# tables and the chart; the progress runs only give the bar's cost. only: the
+# shapes that the approach runs on (NULL: all).
+approach <- function(label, cmd, args, r = NA, check = "sums", shown = TRUE, only = NULL) {
+  list(label = label, cmd = cmd, args = args, r = r, check = check, shown = shown, only = only)
 }
 approaches <- list(
   raw_append = approach("raw-append limit (SQL, constant rows)", sql_variant, sql_args("append.sql"),
                         check = "limit"),
+  # At one position per row the expansion is a copy of the source: no
+  # approach that reads every source row can be faster.
+  sql_copy = if ("1" %in% shapes) {
+    approach("plain-copy limit (SQL, 1 pos/row only)", sql_variant, sql_args("copy.sql"),
+             check = "floor_rows", only = "1")
+  },
   rows = approach(if (has_bulk) "expand_table(), method \"rows\"" else "expand_table() (quorvane, R)",
                   rscript, quorvane_args("rows"), r = "quorvane", check = "floor_rows"),
   bulk = if (has_bulk) {
@@ -82,11 +98,11 @@ approaches <- list(
                   check = "floor_rows"),
   rows_progress = if (has_progress) {
     approach("rows, progress = TRUE", rscript, quorvane_args("rows", TRUE), r = "quorvane",
-             shown = FALSE, default_only = TRUE)
+             shown = FALSE, only = default_shape)
   },
   bulk_progress = if (has_progress && has_bulk) {
     approach("bulk, progress = TRUE", rscript, quorvane_args("bulk", TRUE), r = "quorvane",
-             check = "rows_method", shown = FALSE, default_only = TRUE)
+             check = "rows_method", shown = FALSE, only = intersect(c("1", default_shape), shapes))
   }
 )
 approaches <- Filter(Negate(is.null), approaches)
@@ -94,16 +110,18 @@ shown <- names(Filter(function(a) a$shown, approaches))
 methods <- intersect(c("rows", "bulk"), names(approaches))
 # Runs kept next to each other in a round, so that their ratio compares two
 # runs close in time; their order flips from round to round.
-groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk"))
+groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk", "sql_series", "sql_copy"))
 
-# Every source: the range lengths at the main size, and the scaling sizes.
-cases <- rbind(data.frame(length = lengths, size = main_size, main = TRUE),
-               data.frame(length = rep(default_length, length(scale_sizes)), size = scale_sizes,
+# Every source: the shapes at the main size, and the scaling sizes.
+cases <- rbind(data.frame(shape = shapes, size = main_size, main = TRUE),
+               data.frame(shape = rep(default_shape, length(scale_sizes)), size = scale_sizes,
                           main = rep(FALSE, length(scale_sizes))))
-cases <- cases[!duplicated(cases[c("length", "size")]), ]
-source_path <- function(length, size) {
-  file.path(opt$work, sprintf("source_%.0f_rows_%d_positions.sqlite", size, length))
+cases <- cases[!duplicated(cases[c("shape", "size")]), ]
+source_path <- function(shape, size) {
+  file.path(opt$work, sprintf("source_%.0f_rows_%s.sqlite", size,
+                              if (shape %in% mixes) shape else paste0(shape, "_positions")))
 }
+runs_on <- function(name, shape) is.null(approaches[[name]]$only) || shape %in% approaches[[name]]$only
 
 run_process <- function(cmd, args, log) {
   out <- suppressWarnings(system2(cmd, args, stdout = TRUE, stderr = log))
@@ -145,7 +163,8 @@ summarise <- function(db) {
 source_summary <- function(db) {
   with_db(db, "
     SELECT CAST(sum(last_pos - first_pos + 1) AS TEXT) AS rows, CAST(count(*) AS TEXT) AS rids,
-           total(amount) AS amount, total(weight) AS weight FROM src")
+           total(amount) AS amount, total(weight) AS weight,
+           max(last_pos - first_pos + 1) AS longest FROM src")
 }
 
 close_enough <- function(a, b) abs(a - b) <= 1e-9 * max(abs(a), abs(b))
@@ -209,8 +228,8 @@ check_outputs <- function(case, round, files, src) {
       bad <- c(bad, paste(found[[name]]$rows, "rows differ from method \"rows\""))
     }
     if (length(bad) > 0) {
-      stop(sprintf("%.0f rows of %d positions, round %d: %s does not match: %s", case$size,
-                   case$length, round, name, paste(bad, collapse = ", ")))
+      stop(sprintf("%.0f rows, %s, round %d: %s does not match: %s", case$size,
+                   shape_label(case$shape), round, name, paste(bad, collapse = ", ")))
     }
   }
   as.numeric(floor_sum$rows)
@@ -233,6 +252,9 @@ fresh_copy <- function(src_db, name) {
   db
 }
 
+# The machine is shared: its load beside the figures says how far to trust them.
+load_now <- function() strsplit(readLines("/proc/loadavg"), " ")[[1]][[1]]
+load_at_start <- load_now()
 results <- data.frame()
 surveys <- c()
 survey_failure <- NULL
@@ -241,15 +263,16 @@ output_rows <- c()
 checked <- 0L
 started <- Sys.time()
 log <- file.path(opt$scratch, "run.log")
-case_key <- function(length, size) sprintf("%d/%.0f", length, size)
-positions_text <- function(l) sprintf("%d position%s", l, ifelse(l == 1, "", "s"))
+case_key <- function(shape, size) sprintf("%s/%.0f", shape, size)
+sources <- list()
 for (i in seq_len(nrow(cases))) {
-  src_db <- source_path(cases$length[[i]], cases$size[[i]])
+  src_db <- source_path(cases$shape[[i]], cases$size[[i]])
   if (!file.exists(src_db)) {
     out <- system2(rscript, c(file.path(opt$bench, "generate.R"), src_db,
-                              sprintf("%.0f", cases$size[[i]]), cases$length[[i]]), stdout = TRUE)
+                              sprintf("%.0f", cases$size[[i]]), cases$shape[[i]]), stdout = TRUE)
     if (!is.null(attr(out, "status"))) stop("generation failed: ", paste(out, collapse = "\n"))
   }
+  sources[[case_key(cases$shape[[i]], cases$size[[i]])]] <- source_summary(src_db)
 }
 for (round in seq_len(rounds)) {
   for (kind in c("quorvane", "rsqlite", "peer")) {
@@ -258,11 +281,11 @@ for (round in seq_len(rounds)) {
   }
   for (i in seq_len(nrow(cases))) {
     case <- cases[i, ]
-    src_db <- source_path(case$length, case$size)
-    src <- source_summary(src_db)
-    is_default <- case$length == default_length && case$size == main_size
+    src_db <- source_path(case$shape, case$size)
+    src <- sources[[case_key(case$shape, case$size)]]
+    is_default <- case$shape == default_shape && case$size == main_size
     names_here <- if (case$main) names(approaches) else c(methods, "floor")
-    names_here <- Filter(function(n) is_default || !approaches[[n]]$default_only, names_here)
+    names_here <- Filter(function(n) !case$main || runs_on(n, case$shape), names_here)
     order <- run_order(names_here, round)
     files <- c()
     for (name in order) {
@@ -272,9 +295,9 @@ for (round in seq_len(rounds)) {
       files[[name]] <- db
       if (!is.na(r[["rows"]]) && r[["rows"]] != as.numeric(src$rows)) {
         stop(sprintf("%s, round %d: %s returned %.0f rows, the source gives %s",
-                     case_key(case$length, case$size), round, name, r[["rows"]], src$rows))
+                     case_key(case$shape, case$size), round, name, r[["rows"]], src$rows))
       }
-      results <- rbind(results, data.frame(length = case$length, size = case$size, round = round,
+      results <- rbind(results, data.frame(shape = case$shape, size = case$size, round = round,
                                            approach = name, seconds = r[["seconds"]],
                                            peak_kb = r[["peak_kb"]]))
     }
@@ -291,18 +314,18 @@ for (round in seq_len(rounds)) {
       })
       unlink(db)
     }
-    output_rows[[case_key(case$length, case$size)]] <- check_outputs(case, round, files, src)
+    output_rows[[case_key(case$shape, case$size)]] <- check_outputs(case, round, files, src)
     checked <- checked + length(files)
     unlink(unlist(files))
-    cat(sprintf("  round %d, %s per row, %.0f output rows: %s checked\n", round,
-                positions_text(case$length), case$size, paste(order, collapse = ", ")))
+    cat(sprintf("  round %d, %s, %.0f output rows: %s checked\n", round,
+                shape_label(case$shape), case$size, paste(order, collapse = ", ")))
   }
 }
 
 mb <- function(kb) kb / 1024
 idle_kb <- tapply(idle$peak_kb, idle$kind, median)
-summary_of <- function(length, name, size = main_size) {
-  rows <- results[results$length == length & results$size == size & results$approach == name, ]
+summary_of <- function(shape, name, size = main_size) {
+  rows <- results[results$shape == shape & results$size == size & results$approach == name, ]
   a <- approaches[[name]]
   peak <- max(rows$peak_kb)
   list(median = median(rows$seconds), min = min(rows$seconds), max = max(rows$seconds),
@@ -312,15 +335,15 @@ summary_of <- function(length, name, size = main_size) {
 fmt_above <- function(kb) if (is.na(kb)) "-" else sprintf("%.1f", mb(kb))
 fmt_int <- function(x) formatC(round(x), format = "f", digits = 0, big.mark = ",")
 met <- function(ok) if (ok) "met" else "not met"
-n_out <- function(length, size = main_size) output_rows[[case_key(length, size)]]
+n_out <- function(shape, size = main_size) output_rows[[case_key(shape, size)]]
 
-# One figure per approach and range length.
+# One figure per approach and shape; "-" where the approach did not run.
 print_matrix <- function(title, cell) {
-  cat(sprintf("\n%s\n%-40s", title, "approach"),
-      sprintf("%12s", paste(lengths, "pos/row")), "\n", sep = "")
+  cat(sprintf("\n%s\n%-40s", title, "approach"), sprintf("%12s", shape_label(shapes)), "\n",
+      sep = "")
   for (name in shown) {
-    cat(sprintf("%-40s", approaches[[name]]$label),
-        sprintf("%12s", vapply(lengths, function(l) cell(l, name), "")), "\n", sep = "")
+    cells <- vapply(shapes, function(l) if (runs_on(name, l)) cell(l, name) else "-", "")
+    cat(sprintf("%-40s", approaches[[name]]$label), sprintf("%12s", cells), "\n", sep = "")
   }
 }
 
@@ -332,13 +355,17 @@ cat(sprintf("\nAll %d outputs checked (row count, distinct rid, ids, positions, 
       paste("\nthe floor; the \"bulk\" method's in every round row by row against the \"rows\"",
             "method's:\nvalues and storage classes of every column, bit for bit).\n")
     } else "\nthe floor).\n")
-cat(sprintf(paste("\n%s output rows per range length, %d rounds, %d cores; SQLite %s",
+cat(sprintf(paste("\n%s output rows per shape, %d rounds, %d cores; SQLite %s",
                   "(C programs), %s (RSQLite, R approaches)\n"),
             fmt_int(main_size), rounds, parallel::detectCores(),
             system2("pkg-config", c("--modversion", "sqlite3"), stdout = TRUE),
             RSQLite::rsqliteVersion()[[2]]))
-cat(sprintf("Source rows: %s\n", paste(fmt_int(main_size / lengths), "at", positions_text(lengths),
-                                       collapse = ", ")))
+cat(sprintf("Machine load (1-minute average) at the start: %s\n", load_at_start))
+cat("Source rows:", paste0(vapply(shapes, function(l) {
+  s <- sources[[case_key(l, main_size)]]
+  sprintf("\n  %-14s %9s, longest range %s", shape_label(l), fmt_int(as.numeric(s$rids)),
+          fmt_int(s$longest))
+}, ""), collapse = ""), "\n")
 cat(sprintf("Idle R peak RSS: %.1f MB with quorvane loaded, %.1f MB with DBI and RSQLite, %.1f MB with data.table too\n",
             mb(idle_kb[["quorvane"]]), mb(idle_kb[["rsqlite"]]), mb(idle_kb[["peer"]])))
 if (!has_bulk) {
@@ -350,30 +377,37 @@ print_matrix("Output rows per second (median of the rounds)",
 print_matrix("Time over the floor's (medians)", function(l, name) {
   sprintf("%.2fx", summary_of(l, name)$median / summary_of(l, "floor")$median)
 })
+print_matrix("Time over generate_series's (medians)", function(l, name) {
+  sprintf("%.2fx", summary_of(l, name)$median / summary_of(l, "sql_series")$median)
+})
 print_matrix("Share of the raw-append limit's rows per second", function(l, name) {
   sprintf("%.0f%%", 100 * summary_of(l, "raw_append")$median / summary_of(l, name)$median)
 })
 
-cat(sprintf("\n%-8s %-40s %9s %12s %12s %14s\n", "pos/row", "approach", "median s", "min-max s",
+cat(sprintf("\n%-10s %-40s %9s %12s %12s %14s\n", "shape", "approach", "median s", "min-max s",
             "peak RSS MB", "above idle MB"))
-for (l in lengths) {
-  for (name in shown) {
+for (l in shapes) {
+  for (name in Filter(function(n) runs_on(n, l), shown)) {
     s <- summary_of(l, name)
-    cat(sprintf("%-8d %-40s %9.3f %12s %12.1f %14s\n", l, approaches[[name]]$label, s$median,
+    cat(sprintf("%-10s %-40s %9.3f %12s %12.1f %14s\n", l, approaches[[name]]$label, s$median,
                 sprintf("%.2f-%.2f", s$min, s$max), mb(s$peak), fmt_above(s$above)))
   }
 }
+in_rounds <- function(name, reference, l) summary_of(l, name)$seconds / summary_of(l, reference)$seconds
+print_rounds <- function(name, reference, l) {
+  ratios <- in_rounds(name, reference, l)
+  cat(sprintf("  %-4s %-12s: %s; median %.3f\n", name, shape_label(l),
+              paste(sprintf("%.3f", ratios), collapse = ", "), median(ratios)))
+}
 cat("\nexpand_table() / floor within each round (run back to back):\n")
-for (method in methods) {
-  for (l in lengths) {
-    ratios <- summary_of(l, method)$seconds / summary_of(l, "floor")$seconds
-    cat(sprintf("  %-4s %3d pos/row: %s; median %.3f\n", method, l,
-                paste(sprintf("%.3f", ratios), collapse = ", "), median(ratios)))
-  }
+for (method in methods) for (l in shapes) print_rounds(method, "floor", l)
+if (has_bulk) {
+  cat("\nmethod \"bulk\" / generate_series within each round (run back to back):\n")
+  for (l in shapes) print_rounds("bulk", "sql_series", l)
 }
 
-cat(sprintf("\nProgress bar and source pre-pass, %d positions per row, %s output rows:\n",
-            default_length, fmt_int(n_out(default_length))))
+cat(sprintf("\nProgress bar and source pre-pass, %s, %s output rows:\n",
+            shape_label(default_shape), fmt_int(n_out(default_shape))))
 if (!has_progress) cat("  expand_table() has no \"progress\" argument in this build: not timed.\n")
 if (!is.null(survey_failure)) {
   lines <- strsplit(survey_failure, "\n")[[1]]
@@ -387,31 +421,42 @@ if (has_survey) {
   cat(sprintf("  source_survey() alone: median %.3f s (rounds: %s)\n", survey_s,
               paste(sprintf("%.3f", surveys), collapse = ", ")))
 }
+# What the bar costs a run: the median over the rounds of the difference
+# between the runs with and without it, which ran back to back.
+bar_cost <- function(method, l) {
+  run <- summary_of(l, method)
+  diffs <- summary_of(l, paste0(method, "_progress"))$seconds - run$seconds
+  list(run = run, with_bar = summary_of(l, paste0(method, "_progress")), diffs = diffs,
+       share = median(diffs) / run$median)
+}
+progress_shapes <- function(method) {
+  name <- paste0(method, "_progress")
+  if (name %in% names(approaches)) Filter(function(l) runs_on(name, l), shapes) else character()
+}
 for (method in methods) {
-  run <- summary_of(default_length, method)
-  if (has_progress) {
-    with_bar <- summary_of(default_length, paste0(method, "_progress"))
-    diffs <- with_bar$seconds - run$seconds
-    cat(sprintf(paste("  %s: progress = TRUE %.3f s, FALSE %.3f s (medians); difference %+.3f s",
-                      "(%+.1f%%), per round %s\n"),
-                method, with_bar$median, run$median, median(diffs),
-                100 * median(diffs) / run$median, paste(sprintf("%+.3f", diffs), collapse = ", ")))
+  for (l in progress_shapes(method)) {
+    cost <- bar_cost(method, l)
+    cat(sprintf(paste("  %s, %s: progress = TRUE %.3f s, FALSE %.3f s (medians); difference",
+                      "%+.3f s (%+.1f%%), per round %s\n"),
+                method, shape_label(l), cost$with_bar$median, cost$run$median, median(cost$diffs),
+                100 * cost$share, paste(sprintf("%+.3f", cost$diffs), collapse = ", ")))
   }
   if (has_survey) {
-    cat(sprintf("  %s: the pre-pass is %.1f%% of a run\n", method, 100 * survey_s / run$median))
+    cat(sprintf("  %s: the pre-pass is %.1f%% of a run\n", method,
+                100 * survey_s / summary_of(default_shape, method)$median))
   }
 }
 
 if (length(scale_sizes) > 0) {
-  cat(sprintf("\nScaling: %d positions per row, %d rounds each\n\n", default_length, rounds))
+  cat(sprintf("\nScaling: %s, %d rounds each\n\n", shape_label(default_shape), rounds))
   cat(sprintf("%-12s %-6s %9s %14s %9s %14s %13s %14s\n", "output rows", "name", "median s",
               "ns/output row", "vs first", "best round ns", "peak RSS MB", "above idle MB"))
   spreads <- list()
   for (name in c(methods, "floor")) {
     per_row <- c()
     for (size in scale_sizes) {
-      s <- summary_of(default_length, name, size)
-      n <- n_out(default_length, size)
+      s <- summary_of(default_shape, name, size)
+      n <- n_out(default_shape, size)
       per_row <- c(per_row, s$median / n * 1e9)
       cat(sprintf("%-12s %-6s %9.3f %14.1f %8.2fx %14.1f %13.1f %14s\n", fmt_int(n), name,
                   s$median, s$median / n * 1e9, per_row[[length(per_row)]] / per_row[[1]],
@@ -422,36 +467,56 @@ if (length(scale_sizes) > 0) {
 }
 
 cat("\nTargets:\n")
-ratio_at <- function(method, l) summary_of(l, method)$median / summary_of(l, "floor")$median
-above_max <- function(method) {
-  mb(max(mapply(function(l, size) summary_of(l, method, size)$above, cases$length, cases$size)))
+ratio_at <- function(method, l, reference = "floor") {
+  summary_of(l, method)$median / summary_of(l, reference)$median
 }
-r <- ratio_at("rows", default_length)
-cat(sprintf("  rows: time / floor's at %d pos/row: %.3f (target <= 1.10) %s\n", default_length, r,
-            met(r <= 1.10)))
+above_max <- function(method) {
+  mb(max(mapply(function(l, size) summary_of(l, method, size)$above, cases$shape, cases$size)))
+}
+print_target <- function(what, value, limit, unit = "") {
+  digits <- if (nzchar(unit)) 1 else 3
+  cat(sprintf("  %s: %.*f%s (target <= %s%s) %s\n", what, digits, value, unit, format(limit), unit,
+              met(value <= limit)))
+}
+if (default_shape %in% shapes) {
+  print_target(sprintf("rows: time / floor's at %s", shape_label(default_shape)),
+               ratio_at("rows", default_shape), 1.10)
+}
 if (has_bulk) {
-  for (target in list(c(25, 0.50), c(200, 0.45), c(1, 0.80))) {
-    if (!target[[1]] %in% lengths) next
-    r <- ratio_at("bulk", target[[1]])
-    cat(sprintf("  bulk: time / floor's at %d pos/row: %.3f (target <= %.2f) %s\n", target[[1]], r,
-                target[[2]], met(r <= target[[2]])))
+  for (target in list(c("25", 0.50), c("200", 0.45), c("1", 0.80))) {
+    if (!target[[1]] %in% shapes) next
+    print_target(sprintf("bulk: time / floor's at %s", shape_label(target[[1]])),
+                 ratio_at("bulk", target[[1]]), as.numeric(target[[2]]))
+  }
+  for (target in list(c("1", 0.95), c("5", 0.85), c("25", 0.75), c("200", 0.70),
+                      c("lognormal", 0.85), c("contracts", 0.75))) {
+    if (!target[[1]] %in% shapes) next
+    print_target(sprintf("bulk: time / generate_series's at %s", shape_label(target[[1]])),
+                 ratio_at("bulk", target[[1]], "sql_series"), as.numeric(target[[2]]))
+  }
+  if ("sql_copy" %in% names(approaches)) {
+    print_target("bulk: time / plain-copy limit's at 1 pos/row", ratio_at("bulk", "1", "sql_copy"),
+                 1.10)
   }
 }
 for (method in methods) {
-  a <- above_max(method)
-  cat(sprintf("  %s: peak above idle R, largest over the runs: %.1f MB (target <= 20) %s\n", method,
-              a, met(a <= 20)))
+  print_target(sprintf("%s: peak above idle R, largest over the runs", method), above_max(method),
+               20, " MB")
 }
 if (has_progress || has_survey) {
   for (method in methods) {
-    run <- summary_of(default_length, method)
-    bar <- if (has_progress) {
-      median(summary_of(default_length, paste0(method, "_progress"))$seconds - run$seconds)
-    } else 0
-    share <- 100 * (max(bar, 0) + survey_s) / run$median
+    bar <- if (has_progress) max(bar_cost(method, default_shape)$share, 0) else 0
+    share <- 100 * (bar + survey_s / summary_of(default_shape, method)$median)
     what <- if (!has_progress) "pre-pass alone" else if (!has_survey) "bar alone" else "pre-pass + bar together"
     cat(sprintf("  %s: %s: %.1f%% of a run at %s rows (target < 3%%) %s\n", method, what, share,
-                fmt_int(n_out(default_length)), met(share < 3)))
+                fmt_int(n_out(default_shape)), met(share < 3)))
+  }
+}
+if (has_progress && has_bulk) {
+  for (target in list(c("1", 10), c("25", 2))) {
+    if (!target[[1]] %in% progress_shapes("bulk")) next
+    print_target(sprintf("bulk: progress = TRUE costs, at %s", shape_label(target[[1]])),
+                 100 * bar_cost("bulk", target[[1]])$share, as.numeric(target[[2]]), "%")
   }
 }
 if (length(scale_sizes) > 0) {
@@ -460,25 +525,35 @@ if (length(scale_sizes) > 0) {
                 100 * spreads[[method]], met(spreads[[method]] <= 0.15)))
   }
 }
+cat(sprintf("Machine load (1-minute average) at the end: %s\n", load_now()))
 cat(sprintf("Benchmark time: %.0f s\n", as.numeric(difftime(Sys.time(), started, units = "secs"))))
 if (!is.null(opt$table)) sink()
 
 if (!is.null(opt$chart)) {
-  rates <- sapply(lengths, function(l) vapply(shown, function(name) rate(l, name), 0)) / 1e6
+  rates <- sapply(shapes, function(l) {
+    vapply(shown, function(name) if (runs_on(name, l)) rate(l, name) else NA_real_, 0)
+  }) / 1e6
+  chart_label <- function(l) {
+    switch(l, lognormal = "lognormal mix\n(mean 10, up to 1000)", contracts = "contracts\n(1-365 days)",
+           sprintf("%s position%s\nper row", l, if (l == "1") "" else "s"))
+  }
   rates <- matrix(rates, nrow = length(shown),
-                  dimnames = list(shown, paste(positions_text(lengths), "per row")))
-  palette <- c(raw_append = "grey35", rows = "#1f77b4", bulk = "#17becf", floor = "#ff7f0e",
-               sql_numbers = "#2ca02c", sql_series = "#98df8a", sql_cte = "#d62728",
-               peer = "#9467bd")[shown]
-  png(opt$chart, width = 1100, height = 620, res = 110)
-  par(mar = c(4, 4.5, 3.5, 1), las = 1)
+                  dimnames = list(shown, vapply(shapes, chart_label, "")))
+  palette <- c(raw_append = "grey35", sql_copy = "grey70", rows = "#1f77b4", bulk = "#17becf",
+               floor = "#ff7f0e", sql_numbers = "#2ca02c", sql_series = "#98df8a",
+               sql_cte = "#d62728", peer = "#9467bd")[shown]
+  png(opt$chart, width = 1400, height = 680, res = 110)
+  par(mar = c(4.5, 4.5, 3.5, 1), las = 1)
   centres <- barplot(rates, beside = TRUE, col = palette, border = NA,
-                     ylim = c(0, max(rates) * 1.45), ylab = "million output rows per second",
-                     main = sprintf("%s output rows per range length, median of %d rounds",
+                     ylim = c(0, max(rates, na.rm = TRUE) * 1.45),
+                     ylab = "million output rows per second", names.arg = rep("", ncol(rates)),
+                     main = sprintf("%s output rows per source shape, median of %d rounds",
                                     fmt_int(main_size), rounds))
-  text(centres, rates, sprintf("%.2f", rates), pos = 3, cex = 0.6, xpd = TRUE)
+  mtext(colnames(rates), side = 1, at = colMeans(centres), line = 2, cex = 0.85)
+  drawn <- !is.na(rates)
+  text(centres[drawn], rates[drawn], sprintf("%.2f", rates[drawn]), pos = 3, cex = 0.55, xpd = TRUE)
   legend("topleft", legend = vapply(shown, function(name) approaches[[name]]$label, ""),
-         fill = palette, border = NA, bty = "n", cex = 0.75, ncol = 2)
+         fill = palette, border = NA, bty = "n", cex = 0.75, ncol = 3)
   invisible(dev.off())
   cat(sprintf("Chart: %s\n", opt$chart))
 }

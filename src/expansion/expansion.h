@@ -25,8 +25,9 @@ struct expand_job {
     std::uint32_t exp_col_last;
     // Positions processed, failed inserts included: the result of the call.
     std::int64_t row_count;
-    // Positions whose insert failed.
+    // Positions whose insert failed, and SQLite's message for the first of them.
     std::uint64_t failed_count;
+    std::string first_failure;
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown;
     bool interrupted;

@@ -23,7 +23,16 @@ const std::vector<std::string> type_names = {
     "VARCHAR(20)", "CHARACTER(20)", "NCHAR(55)", "CLOB", "BLOB", "REAL", "DOUBLE",
     "DOUBLE PRECISION", "FLOAT", "FLOATING POINT", "NUMERIC", "DECIMAL(10, 2)", "BOOLEAN", "DATE",
     "ANY", "STRING", "CHARINT", "INTCHAR", "BLOBINT", "REALBLOB", "BLOBREAL", "FLOATBLOB",
-    "TEXTBLOB", "POINT", "X", "CHARBLOB", "BLOB TEXT", "NUMBER(5)", "ReAl", "bLoB", "Int4", "INTE"};
+    "TEXTBLOB", "POINT", "X", "CHARBLOB", "BLOB TEXT", "NUMBER(5)", "ReAl", "bLoB", "Int4", "INTE",
+    "NOTE", "NULLABLE", "DEFAULTS", "AS_INT"};
+
+// Type texts with column constraints: the declared type ends where the first
+// constraint begins.
+const std::vector<std::string> constrained_types = {
+    "NOT NULL", "UNIQUE", "COLLATE NOCASE", "DEFAULT 0", "NULL", "BLOB REFERENCES point",
+    "TEXT NOT NULL", "REAL DEFAULT 1", "POINT COLLATE BINARY", "CONSTRAINT c NOT NULL",
+    "not null", "VARCHAR(20) NOT NULL", "DECIMAL(10, 2) UNIQUE", "INT PRIMARY KEY",
+    "INTEGER CHECK (c > 0)", "CLOB UNIQUE NOT NULL", "CHAR(3) COLLATE NOCASE NOT NULL"};
 
 const std::vector<const char*> copy_values = {
     "12", "0", "-0", "-7", "007", "123456789012345678", "1234567890123456789",
@@ -66,7 +75,9 @@ std::vector<std::string> expand_with(const std::string& type, bool typed) {
 }  // namespace
 
 TEST(IntegerCopy, ConvertsIntegerTextExactlyForTheAffinitiesThatSQLiteConverts) {
-    for (const std::string& type : type_names) {
+    std::vector<std::string> types = type_names;
+    types.insert(types.end(), constrained_types.begin(), constrained_types.end());
+    for (const std::string& type : types) {
         test_db db("CREATE TABLE t (c " + type + ");");
         db.exec("INSERT INTO t VALUES ('12');");
         const std::string stored = db.query("SELECT typeof(c) FROM t")[0];

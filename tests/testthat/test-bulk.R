@@ -69,12 +69,14 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
         single_positions(i, sprintf("'v%d'", i %% 7))
       })
     ),
-    # A query that fails after some rows: what was written before stays.
+    # A query that fails after some rows: both methods roll back what they
+    # wrote and keep the old output table.
     query_fails = list(
       rows = single_positions(1:100),
       source = "failing",
-      sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
-                  "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src")
+      sql = c(paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                    "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src"),
+              "CREATE TABLE out (id, rid, pos, x, amt)", "INSERT INTO out VALUES (1, 1, 1, 'old', 1)")
     )
   )
   for (name in names(sources)) {

@@ -128,3 +128,84 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
     "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
 })
+
+test_that("a source that fails part way rolls back and says why, whatever the method and journal", {
+  # Row 90 of 100 fails in an expansion column, which only the expansion
+  # itself reads: 89 rows have been written by then.
+  views <- list(
+    json = list(sql = "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
+                message = "malformed JSON"),
+    abs = list(sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+                           "THEN abs(-9223372036854775808) ELSE 1 END AS amt FROM src"),
+               message = "integer overflow")
+  )
+  runs <- list(
+    rows = function(path) expand(path, source_table = "failing"),
+    bulk = function(path) expand_with(path, "bulk", source_table = "failing"),
+    native = function(path) expand_native(path, source_table = "failing")
+  )
+  for (journal_mode in c("DELETE", "WAL")) for (view in names(views)) for (run in names(runs)) {
+    info <- paste(journal_mode, view, run)
+    path <- local_db(c(
+      paste("PRAGMA journal_mode =", journal_mode),
+      "CREATE TABLE src (id, b, e, x, j)",
+      paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)",
+            "INSERT INTO src SELECT i, 1, 2, 'x' || i,",
+            "CASE WHEN i = 90 THEN '{\"a\": ' ELSE '{\"a\": 2}' END FROM n"),
+      views[[view]]$sql,
+      "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"
+    ))
+    before <- read_sql(path, "SELECT * FROM src")
+    outcome <- run_outcome(runs[[run]](path))
+    expect_equal(outcome$value, paste0("error: [expand_table] Source query error: ",
+                                       views[[view]]$message, "; nothing was changed."),
+                 info = info)
+    expect_equal(outcome$warnings, character(), info = info)
+    expect_equal(outcome$output, c(
+      paste("[sqlite_con] exec_callback ERROR:", views[[view]]$message),
+      "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"failing\";"
+    ), info = info)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = info)
+    expect_equal(read_sql(path, "SELECT * FROM src"), before, info = info)
+    expect_equal(integrity(path), "ok", info = info)
+    expect_equal(read_sql(path, "PRAGMA journal_mode")[[1]], tolower(journal_mode), info = info)
+    expect_false(any(file.exists(paste0(path, c("-journal", "-wal")))), info = info)
+  }
+})
+
+test_that("rows that all fail to insert roll back with the first failure's reason", {
+  path <- source_db(c("(1, 1, 3, NULL, 3)", "(2, 4, 5, NULL, 2)"))
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+  cases <- list(
+    list(type = "TEXT CHECK(0)", reason = "CHECK constraint failed: 0"),
+    list(type = "INT NOT NULL", reason = "NOT NULL constraint failed: out.x")
+  )
+  runs <- list(
+    rows = function(type) expand(path, copy_types = type),
+    bulk = function(type) expand_with(path, "bulk", copy_types = type),
+    native = function(type) expand_native(path, copy_types = type)
+  )
+  step_line <- "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation"
+  callback_line <- "[expand_table.expand_callback] Step error!"
+  for (case in cases) for (run in names(runs)) {
+    info <- paste(case$type, run)
+    outcome <- run_outcome(runs[[run]](case$type))
+    expect_equal(outcome$value, paste0("error: [expand_table] Insert error: none of the 5 rows ",
+                                       "could be inserted (", case$reason,
+                                       "); nothing was changed."), info = info)
+    # Each of the five failures is logged.
+    expect_equal(outcome$output, c(step_line, rep(paste0(callback_line, step_line), 4),
+                                   callback_line), info = info)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = info)
+    expect_equal(integrity(path), "ok", info = info)
+    expect_false(file.exists(journal(path)), info = info)
+  }
+  # One row that can be inserted is enough for the run to go through.
+  run_sql(path, "UPDATE src SET x = 'x' WHERE id = 2")
+  outcome <- run_outcome(expand(path, copy_types = "INT NOT NULL"))
+  expect_identical(outcome$value, 5L)
+  expect_equal(outcome$warnings, "[expand_table] 3 of 5 attempted rows were not inserted.")
+  expect_equal(out_rows(path)$rid, c(2L, 2L))
+})

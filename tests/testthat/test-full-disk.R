@@ -45,3 +45,38 @@ test_that("a full disk ends the run with SQLite's reason, bounded output and the
     unlink(path)
   }
 })
+
+test_that("a full disk met while the source is read is the insert error, and nothing changes", {
+  dir <- local_small_disk(1)
+  # At row 2000 the expansion value sorts a table too large for SQLite's
+  # memory, in temporary files on the full disk; the pass over the source
+  # does not read that column.
+  path <- local_db(c(
+    "CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)",
+          "INSERT INTO src SELECT i, 1, 2, 'x' || i || hex(randomblob(20)), 2 FROM n"),
+    paste("CREATE VIEW sorting AS SELECT id, b, e, x, CASE WHEN id < 2000 THEN amt",
+          "ELSE (SELECT count(*) FROM (SELECT x FROM src ORDER BY x DESC LIMIT 150000)) END",
+          "AS amt FROM src"),
+    "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"
+  ))
+  digest <- source_digest(path)
+  for (method in c("rows", "bulk")) {
+    child <- start_child(function(path, method) {
+      loadNamespace("quorvane")
+      tryCatch(.Call("expand_table_with", c(path, "sorting", "out", "b", "e", "pos"), "x", "TEXT",
+                     "amt", 0L, FALSE, method, PACKAGE = "quorvane"),
+               error = function(e) conditionMessage(e))
+    }, path, method, prefix = paste0("SQLITE_TMPDIR=", shQuote(dir)))
+    result <- wait_child(child)
+    expect_equal(result$value,
+                 "[expand_table] Insert error: database or disk is full; nothing was changed.",
+                 info = method)
+    expect_match(result$out, "[sqlite_con] exec_callback ERROR: database or disk is full",
+                 fixed = TRUE, info = method)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+    expect_equal(source_digest(path), digest)
+    expect_equal(integrity(path), "ok")
+    expect_false(file.exists(journal(path)))
+  }
+})

@@ -20,6 +20,7 @@ bool is_lasting_failure(int result) {
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix) {
     stmt.last_result = result;
+    if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.failed_count <= reported_failures) {
         stmt.con.log_result(prefix, result);
         stmt.con.log_stream << "[expand_table.expand_callback] Step error!";

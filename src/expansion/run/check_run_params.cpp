@@ -1,6 +1,7 @@
 #include "expansion/run/run_params.h"
 
 #include "expansion/run/expansion_error.h"
+#include "expansion/values/declared_type.h"
 #include "expansion/values/sql_type_name.h"
 #include "sqlite/quote_identifier.h"
 
@@ -11,6 +12,16 @@ void check_run_params(const run_params& params) {
     for (const std::string& type : params.copy_types) {
         if (!is_sql_type_name(type)) {
             throw expansion_error("pCopyColTypes: invalid type name '" + type + "'!");
+        }
+        // SQLite would settle such a failure itself, and differently for each
+        // method's INSERT (plain or OR FAIL): a row replaced, skipped or a
+        // whole run rolled back where the run counts a failed insert.
+        if (has_on_conflict_clause(type)) {
+            throw expansion_error(
+                "[expand_table] copy type '" + type +
+                "' has an ON CONFLICT clause, with which SQLite would replace, skip or roll back "
+                "rows itself instead of reporting their failed inserts, and the two methods "
+                "would do it differently; declare the constraint without it.");
         }
     }
 }

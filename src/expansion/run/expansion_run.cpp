@@ -7,6 +7,7 @@
 #include "expansion/run/open_database.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
+#include "expansion/run/run_completion.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
@@ -27,16 +28,6 @@ void begin_transaction(sqlite_con& con) {
     check_lock_wait(con);
     if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message);
     close_on_failure(con, "[expand_table] Begin transaction error!");
-}
-
-// Every way a run stops early leaves the database as it was before the call.
-void end_stopped_run(sqlite_con& con, const expand_job& job) {
-    check_lock_wait(con);
-    if (job.interrupted) throw run_interrupted();
-    if (job.lasting_result != SQLITE_OK) {
-        throw expansion_error("[expand_table] Insert error: " + job.lasting_message +
-                              "; nothing was changed.");
-    }
 }
 
 }  // namespace
@@ -83,10 +74,10 @@ run_outcome run_expansion(const run_params& params) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);
-            end_stopped_run(con, job);
+            check_run_completed(con, job, query_error);
             if (!con.commit()) close_on_failure(con, "[expand_table] Commit error!");
             outcome.row_count = job.row_count;
-            outcome.warning = run_warning(gather_findings(query_error, job, survey));
+            outcome.warning = run_warning(gather_findings(job, survey));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

@@ -1,9 +1,7 @@
 #include "expansion/run/run_warning.h"
 
-run_findings gather_findings(const std::string& query_error, const expand_job& job,
-                             const source_survey_counts& survey) {
+run_findings gather_findings(const expand_job& job, const source_survey_counts& survey) {
     run_findings findings;
-    findings.query_error = query_error;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
@@ -21,9 +19,6 @@ run_findings gather_findings(const std::string& query_error, const expand_job& j
 
 std::string run_warning(const run_findings& findings) {
     std::vector<std::string> parts;
-    if (!findings.query_error.empty()) {
-        parts.push_back("the source query failed: " + findings.query_error);
-    }
     if (findings.failed_inserts > 0) {
         parts.push_back(std::to_string(findings.failed_inserts) + " of " +
                         std::to_string(findings.attempted_rows) +

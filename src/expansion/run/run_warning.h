@@ -12,8 +12,6 @@
 // What a run learned on the way that the caller must hear of although the run
 // went through: from its job record and from the survey of its source.
 struct run_findings {
-    // SQLite's message when the source query failed half way; empty otherwise.
-    std::string query_error;
     std::int64_t attempted_rows = 0;
     std::uint64_t failed_inserts = 0;
     std::uint64_t null_bound_rows = 0;
@@ -24,8 +22,7 @@ struct run_findings {
     std::vector<std::pair<std::string, std::uint64_t>> rounded_copy_values;
 };
 
-run_findings gather_findings(const std::string& query_error, const expand_job& job,
-                             const source_survey_counts& survey);
+run_findings gather_findings(const expand_job& job, const source_survey_counts& survey);
 
 // The run's one R warning, every finding in one sentence; empty when there is
 // nothing to say.

@@ -1,5 +1,7 @@
 #include "expansion/values/sql_affinity.h"
 
+#include "expansion/values/declared_type.h"
+
 #include <cstdint>
 
 // SQLite's rules, in SQLite's order: the type text is scanned once, its last
@@ -34,7 +36,7 @@ affinity column_affinity(const std::string& declared_type) {
     return result;
 }
 
-bool converts_integer_text(const std::string& declared_type) {
-    const affinity a = column_affinity(declared_type);
+bool converts_integer_text(const std::string& type_text) {
+    const affinity a = column_affinity(declared_type(type_text));
     return a == affinity::integer || a == affinity::real || a == affinity::numeric;
 }

@@ -57,10 +57,11 @@ public:
                 }
             }
         }
-        // The source's error, before the rows held for a batch are written:
-        // the run keeps those rows even when the query failed.
+        // The source's error, before a write could replace it. The rows held
+        // for a batch are written only when the source was read to its end:
+        // a run whose query failed is rolled back anyway.
         std::string message = sqlite3_errmsg(con_.db);
-        if (!stopped && !writer_.flush(job)) stopped = true;
+        if (!stopped && result == SQLITE_DONE && !writer_.flush(job)) stopped = true;
         con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
         // The words of sqlite3_exec, which the rows method reads with, so that
         // a failed or stopped query shows alike whichever method ran.

@@ -30,7 +30,7 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
             stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
-            ++job.failed_count;
+            if (job.failed_count++ == 0) job.first_failure = "the insert statement cannot run";
         }
         return true;
     }

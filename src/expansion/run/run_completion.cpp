@@ -1,0 +1,32 @@
+#include "expansion/run/run_completion.h"
+
+#include "expansion/run/expansion_error.h"
+#include "expansion/run/lock_wait_policy.h"
+
+namespace {
+
+std::string insert_error(const std::string& reason) {
+    return "[expand_table] Insert error: " + reason + "; nothing was changed.";
+}
+
+// A full disk or a failing file shows in whichever statement SQLite happens
+// to write in: a cache spill or a sort can meet it while the source is read.
+bool is_write_failure(int result) { return result == SQLITE_FULL || result == SQLITE_IOERR; }
+
+}  // namespace
+
+void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
+                         const std::string& query_error) {
+    check_lock_wait(con);
+    if (job.interrupted) throw run_interrupted();
+    if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
+    if (!query_error.empty()) {
+        if (is_write_failure(con.last_result)) throw expansion_error(insert_error(query_error));
+        throw expansion_error("[expand_table] Source query error: " + query_error +
+                              "; nothing was changed.");
+    }
+    if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {
+        throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
+                                           " rows could be inserted (" + job.first_failure + ")"));
+    }
+}

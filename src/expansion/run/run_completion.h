@@ -1,0 +1,17 @@
+#ifndef QUORVANE_RUN_COMPLETION_H
+#define QUORVANE_RUN_COMPLETION_H
+
+#include "expansion/expansion.h"
+
+#include <string>
+
+// Throws when what the method wrote must not be committed, so that the run
+// rolls back and the database stays as it was: run_interrupted for an
+// interrupt, expansion_error for a lock wait that gave up, a failure that
+// stopped the inserts, a source query that failed part way (query_error:
+// SQLite's message, empty when the query ran to its end), or rows that were
+// all attempted in vain.
+void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
+                         const std::string& query_error);
+
+#endif

@@ -6,7 +6,7 @@ Reads every row of \code{source_table} in the SQLite file \code{db_path}. Each
 row covers the integer positions from its \code{begin_col} value to its
 \code{end_col} value, both included, and becomes one row of \code{out_table} per
 position. The output table is replaced as a whole. Its rows carry a running
-\code{id}, the source row's \code{id} as \code{rid}, the position in
+\code{id}, the source row's id (its \code{id_col} value) as \code{rid}, the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
 positions 3, 4 and 5 with amount 10 each.
@@ -16,8 +16,9 @@ source table, so tables larger than memory never pass through R.
 }
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
-             copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-             progress = interactive(), method = c("rows", "bulk"))
+             copy_cols = character(), copy_types = NULL, exp_cols = character(),
+             verbose = FALSE, progress = interactive(), method = c("rows", "bulk"),
+             id_col = "id")
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -26,26 +27,36 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     exist; it is never created. A connection to an in-memory or temporary
     database (\code{":memory:"}, \code{""}) is an error. See \sQuote{Open
     connections} for what a connection may be doing meanwhile.}
-  \item{source_table}{Name of the source table or view. It must have a column
-    \code{id}.}
+  \item{source_table}{Name of the source table or view. It must have the
+    column \code{id_col}.}
   \item{out_table}{Name of the output table; it must differ from
     \code{source_table} and must not be read by it (through a view, for
     example). An existing table of this name is replaced.}
   \item{begin_col, end_col}{Names of the source columns that hold the first and
-    the last position of each row's range.}
+    the last position of each row's range: whole numbers, or dates (see
+    \sQuote{Dates as positions}).}
   \item{pos_col}{Name of the output column that receives the position.}
-  \item{copy_cols}{Character vector of source columns copied unchanged; at
-    least one is needed.}
+  \item{copy_cols}{Character vector of source columns copied unchanged;
+    \code{character()} or \code{NULL} (the default) for none.}
   \item{copy_types}{\code{NULL} (the default) to give each copy column of the
     output table the type that the source declares for it (as
     \code{PRAGMA table_info} reports it; \code{""} where it declares none, as
     for a computed column of a view). Otherwise a character vector of SQL type
     names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
     \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
-    SQLite stores the copied values.}
+    SQLite stores the copied values. A type that the source declares is always
+    taken: its blanks (line ends, tabs, runs of spaces) become single spaces,
+    and a type that is still no plain SQL type name (\code{utf-8 text},
+    \code{DATE/TIME}, \code{FLOAT(1e3)}) is written as the name of its
+    affinity by SQLite's rules (\code{TEXT}, \code{NUMERIC}, \code{REAL},
+    \code{INTEGER}, \code{BLOB}), so that the copies are stored as the source
+    stores them.}
   \item{exp_cols}{Character vector of numeric source columns whose values are
-    divided evenly over the positions, declared REAL in the output table; at
-    least one is needed.}
+    divided evenly over the positions, declared REAL in the output table;
+    \code{character()} or \code{NULL} (the default) for none, as for a table of
+    person-days. A TEXT value that SQLite would not store as a number in a REAL
+    column (\code{'abc'}, \code{'0x10'}, \code{'1,000'}) or a BLOB is an
+    error that names it, before anything changes.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console;
     \code{FALSE} (the default) prints only what went wrong.}
   \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
@@ -54,13 +65,22 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     seconds, and by its own rules for terminals, IDEs and knitr.}
   \item{method}{How the output rows are written: \code{"rows"} (the default)
     or \code{"bulk"}; see \sQuote{Methods}.}
+  \item{id_col}{Name of the source column that identifies a row (or a row id
+    such as \code{"rowid"}). The output's \code{rid} holds its values,
+    declared with its declared type: with \code{"bulk"} exactly as the source
+    holds them, text ids as text; \code{"rows"} reads ids as whole numbers, and
+    an id that is none (\code{'C-001'}, 2.5) is an error before anything
+    changes.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
 column names are matched as SQLite matches them, with ASCII letters in either
 case. Before anything is opened for writing, the arguments are checked, and the
 source table and every named column are looked up in the file; a name that is
-not there is an error that lists what there is.
+not there is an error that lists what there is. The output table's columns
+(\code{id}, \code{rid}, \code{pos_col}, the copy and the expansion columns)
+need names of their own: \code{pos_col = "id"}, a copy column that is also an
+expansion column, or a name given twice is an error before the file is opened.
 
 A row whose last position is smaller than its first yields no output row; a
 row with a NULL range bound is skipped and reported in the log. NULL copy and
@@ -69,13 +89,15 @@ stored by the affinity of the declared type.
 
 Before it writes anything, the run reads the source once (inside its
 transaction, so that what it counts is what it expands): it counts the
-positions (the progress bar's total), the rows with a NULL range bound, the
-rows whose range bounds are not whole numbers (text such as
-\code{'2024-01-05'}, a REAL such as 3.5; they are read by their leading
-digits), and per copy column the BLOB values and the REAL values whose text
-of 15 significant digits is not their exact value. The run's warning reports
-each of these; a BLOB copy value, which the expansion cannot copy, is an
-error before anything changes.
+positions (the progress bar's total; days for dates), the rows with a NULL
+range bound, the rows whose range bounds are numbers but not whole numbers
+(3.5, \code{'3.5'}; they are read by their leading digits), and per copy
+column the BLOB values and the REAL values whose text of 15 significant
+digits is not their exact value. The run's warning reports each of these.
+What it cannot expand at all is an error before anything changes, naming the
+first such source row in the order of the expansion: a BLOB copy value (with
+\code{"rows"}), a range bound that is neither a number nor a date, an
+expansion value that is no number, an id that \code{"rows"} cannot read.
 
 What a run guarantees:
 \itemize{
@@ -95,6 +117,29 @@ What a run guarantees:
   \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
     interrupt; the old output table stays.
 }
+}
+\section{Dates as positions}{
+Range bounds that are ISO 8601 dates, TEXT of the form \code{'YYYY-MM-DD'}
+(both bounds of a row, and the bounds of every row), expand by calendar day:
+\code{'2024-02-27'} to \code{'2024-03-01'} gives four rows, leap day
+included. The position column holds each day as the same ISO text, and is
+declared with the begin column's declared type (\code{TEXT} where it declares
+none). The calendar is the proleptic Gregorian one that R's \code{Date} has
+too, for every year of four digits and beyond (\code{'10000-01-01'}, and
+\code{'-0044-03-15'} before year 0).
+
+R \code{Date} columns written with RSQLite are numbers of days since
+1970-01-01 (REAL), and expand as numbers, by day. With
+\code{DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)} RSQLite
+declares them \code{DATE}; the position column is then declared \code{DATE}
+too, and the same kind of connection reads it back as \code{Date}.
+
+A row with a date and a number as its bounds, a bound that is neither a
+number nor a date (a date-time such as \code{'2024-01-05 10:00'}, \code{'abc'},
+\code{'0x10'}, \code{'1,000'}, an impossible day such as \code{'2024-02-30'},
+a BLOB), and a source whose rows mix dates and numbers are errors before
+anything changes, naming the first such row and its value. A view that
+selects \code{date(x)} cuts date-times to their days.
 }
 \section{Open connections}{
 Connections of other processes may use the file meanwhile: the run waits up
@@ -128,6 +173,15 @@ first, and to disconnect every connection of the session to a WAL file.
     read the tables of '<path>' (...)}: it is no SQLite database, or locked.
   \item \dQuote{[expand_table] '<path>' is in use by another SQLite connection
     in this R session ...}: see \sQuote{Open connections}.
+  \item Values the run cannot expand, before anything changes:
+    \dQuote{source row 8: the range bound '2024-01-05 10:00' in column
+    'first_day' is neither a number nor a date (YYYY-MM-DD); nothing was
+    changed. A view that selects date(first_day) cuts date-times to their
+    days.}; \dQuote{source row 3: the value 'abc' of expansion column
+    'amount' is not a number; nothing was changed.}; with \code{"rows"},
+    \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
+    "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
+    Nothing was changed.}
   \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
     which the expansion cannot copy; select hex(x) in a view to copy them as
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
@@ -193,6 +247,22 @@ if (requireNamespace("DBI", quietly = TRUE) &&
   expand_table(con, "contracts", "days", "first_day", "last_day", "day",
                copy_cols = "region", exp_cols = "amount")
   print(DBI::dbReadTable(con, "days"))
+
+  # Dates: R's Date columns, declared DATE, expanded to days and read back
+  # as Date by a connection with extended_types (which needs hms).
+  if (requireNamespace("hms", quietly = TRUE)) {
+    dates <- DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)
+    DBI::dbWriteTable(dates, "stays", data.frame(
+      id = c("A-1", "B-2"), arrived = as.Date(c("2024-02-27", "2024-03-01")),
+      left = as.Date(c("2024-03-01", "2024-03-02")), cost = c(400, 50)
+    ), overwrite = TRUE)
+    expand_table(dates, "stays", "stay_days", "arrived", "left", "day",
+                 exp_cols = "cost", method = "bulk")
+    days <- DBI::dbReadTable(dates, "stay_days")
+    print(days)
+    print(tapply(days$cost, days$day, sum))
+    DBI::dbDisconnect(dates)
+  }
 
   DBI::dbDisconnect(con)
   unlink(path)

@@ -2,6 +2,7 @@
 
 #include "expansion/expansion.h"
 #include "expansion/run/checked_values.h"
+#include "expansion/run/run_completion.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/values/number_text.h"
 #include "expansion/run/source_query.h"
@@ -89,6 +90,17 @@ void survey_row(sqlite3_stmt* stmt, source_survey_counts& counts, checked_values
     if (first.value <= last.value) counts.positions += range_positions(first.value, last.value);
 }
 
+// The checked reading runs the expansion's own query, so its failure is that
+// query's, with the log lines and the error of a failure in the method.
+[[noreturn]] void fail_as_source_query(sqlite::sqlite_con& con, const std::string& sql,
+                                       int result) {
+    const std::string message = sqlite3_errmsg(con.db);
+    con.last_result = result;
+    con.log_stream << "[sqlite_con] exec_callback ERROR: " << message << "\n" << sql << "\n";
+    check_run_completed(con, expand_job{}, message);
+    throw expansion_error(message);
+}
+
 }  // namespace
 
 source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
@@ -128,6 +140,7 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& s
     }
     if (result != SQLITE_DONE) {
         check_lock_wait(con);
+        if (reading.checked) fail_as_source_query(con, sql, result);
         throw expansion_error(sqlite_failure(con, "[expand_table] Source survey error!"));
     }
     return counts;

@@ -154,10 +154,11 @@ no transaction begun and not ended (\code{DBI::dbBegin()} without
 own copy of SQLite, and two copies in one process undo each other's file
 locks; so while such a connection is busy, and on a file in WAL journal mode
 while any such connection is open, \code{expand_table()} refuses to run, with
-an error that says so, and touches nothing. On Linux the package sees this for
-itself (through \file{/proc}); where \file{/proc/locks} is not available it
-cannot, and it is up to the caller to finish or disconnect such connections
-first, and to disconnect every connection of the session to a WAL file.
+an error that says so, and touches nothing. This check runs on Linux only,
+where the package sees it for itself (through \file{/proc}); on other systems
+(Windows, macOS), and where \file{/proc/locks} is not available, it does nothing,
+and it is up to the caller to finish or disconnect such connections first, and
+to disconnect every connection of the session to a WAL file.
 }
 \section{Errors}{
 \itemize{

@@ -11,11 +11,16 @@ DL_FUNC routine(F* function) {
     return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(function));
 }
 
+// The version of the SQLite library loaded, which may be older than the
+// headers the package was built with; R/onload.R refuses one too old.
+static SEXP sqlite_library_version() { return Rf_ScalarInteger(sqlite3_libversion_number()); }
+
 static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
     {"expand_table_with", routine(&expand_table_with), 8},
     {"source_columns", routine(&source_columns), 2},
-    {"source_survey", routine(&source_survey), 5},
+    {"source_survey", routine(&source_survey), 6},
+    {"sqlite_library_version", routine(&sqlite_library_version), 0},
     {nullptr, nullptr, 0},
 };
 

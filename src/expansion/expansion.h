@@ -42,6 +42,11 @@ struct expand_job {
     std::string lasting_message;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
+    // The source statement whose present row the callback has as text, for
+    // the typed values where a text is not the value: a REAL bound from 1e15
+    // on, whose text has an exponent, and a REAL whose 15-digit text
+    // overflows. Null: the texts alone.
+    sqlite3_stmt* source = nullptr;
     // The bounds are ISO dates, and the positions are written as such.
     bool date_positions = false;
 };
@@ -68,7 +73,8 @@ SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pEx
 SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
 // The .Call routine of the R function source_survey: the counts of one pass
 // over the source, as a named list.
-SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol);
+SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,
+                   SEXP pExpCol);
 
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);

@@ -1,6 +1,10 @@
 #include "expansion/values/number_text.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,5 +45,76 @@ TEST(ReadDouble, GivesStrtodsResultForFifteenDigitTextsOfRandomDoubles) {
         const double value = mantissa(random) * std::pow(10.0, exponent(random));
         std::snprintf(text, sizeof text, i % 2 ? "%.15g" : "%.6f", value);
         expect_as_strtod(text);
+    }
+}
+
+namespace {
+
+// SQLite's own text of a REAL, the one that sqlite3_exec hands out.
+std::string sqlite_text(sqlite3_stmt* select, double value) {
+    sqlite3_bind_double(select, 1, value);
+    EXPECT_EQ(sqlite3_step(select), SQLITE_ROW);
+    const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    sqlite3_reset(select);
+    return text;
+}
+
+}  // namespace
+
+TEST(FifteenDigitsExact, AgreesWithSqlitesTextAndAnswersForEveryShortDecimal) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1", -1, &select, nullptr), SQLITE_OK);
+    std::vector<double> values = {0.0, -0.0, 1.0, -7.0, 0.1, 0.1 + 0.2, 12345.67, 1e15, 1e15 + 1,
+                                  999999999999999.0, 9999999999999998.0, 1e-7, 1e21, 1e22, 1e23,
+                                  1e300 / 7, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, 2.0 / 3};
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<std::int64_t> digits(1, 999999999999999);
+    std::uniform_int_distribution<int> scale(-22, 6);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 100000; ++i) {
+        // Decimals of up to 15 digits, as amounts are, and their neighbours.
+        const double decimal = scale(random) < 0
+                                   ? static_cast<double>(digits(random)) / std::pow(10.0, -scale(random))
+                                   : static_cast<double>(digits(random) % 100000000) / 100;
+        values.push_back(decimal);
+        values.push_back(std::nextafter(decimal, 0.0));
+        const std::uint64_t pattern = bits(random);
+        double any;
+        std::memcpy(&any, &pattern, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    std::uint64_t answered = 0;
+    std::uint64_t exact = 0;
+    for (const double value : values) {
+        const bool reads_back = std::strtod(sqlite_text(select, value).c_str(), nullptr) == value;
+        exact += reads_back;
+        if (fifteen_digits_exact(value)) {
+            ++answered;
+            EXPECT_TRUE(reads_back) << sqlite_text(select, value);
+        } else if (std::fabs(value) > 1e-6 && std::fabs(value) < 1e20) {
+            // Within these magnitudes it answers for every short decimal itself.
+            EXPECT_FALSE(reads_back) << sqlite_text(select, value);
+        }
+    }
+    // The decimals, about a third of the values.
+    EXPECT_GT(answered, values.size() / 4);
+    EXPECT_GT(exact, answered / 2);
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
+TEST(WholeInteger, TakesWholeDoublesWithin64Bits) {
+    const std::vector<std::pair<double, bool>> cases = {
+        {0.0, true},   {-0.0, true}, {5.0, true},  {1e15, true},   {-9223372036854775808.0, true},
+        {9223372036854775808.0, false}, {3.5, false}, {1e20, false}, {-1e19, false},
+        {INFINITY, false}, {NAN, false}, {9007199254740993.0, true}};
+    for (const auto& c : cases) {
+        std::int64_t integer = -1;
+        EXPECT_EQ(whole_integer(c.first, integer), c.second) << c.first;
+        if (c.second) {
+            EXPECT_EQ(static_cast<double>(integer), c.first);
+        }
     }
 }

@@ -2,6 +2,7 @@
 // the rows method, and the warning that the run makes of it.
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/run_warning.h"
+#include "expansion/run/source_query.h"
 #include "expansion/run/source_survey.h"
 
 #include "test_db.h"
@@ -10,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 using sqlite::sqlite_con;
 
@@ -28,7 +30,7 @@ struct surveyed_source {
         EXPECT_TRUE(con.open());
     }
 
-    source_survey_counts survey() { return survey_source(con, "src", "b", "e", {"c", "d"}); }
+    source_survey_counts survey() { return survey_source(con, params("rows")); }
 
     run_params params(const std::string& method) {
         run_params p;
@@ -69,6 +71,33 @@ TEST(SourceSurvey, CountsBlobValuesAndRealsWhoseTextRoundsThem) {
     EXPECT_EQ(counts.copy_columns[1].rounded_values, 1u);
 }
 
+TEST(SourceSurvey, CountsInfinitiesNulTextsInvertedRangesAndRoundedExpansionValues) {
+    surveyed_source source(
+        "(1, 1, 1, 9e999, 0.1), (2, 5, 4, 'a' || char(0) || 'b', 1e300 / 7),"
+        "(3, 1e15, 1000000000000002.0, -9e999, 1.7976931348623157e308), (4, 3, -3, 'ab', 2.5),"
+        "(5, 1, 1, 1.7976931348623157e308, 0.1 + 0.2)");
+    run_params params = source.params("rows");
+    params.copy_cols = {"c"};
+    params.exp_cols = {"d"};
+    const source_survey_counts counts = survey_source(source.con, params);
+    // 1 + 3 (from 1e15 on, read as the number) + 1
+    EXPECT_EQ(counts.positions, 5);
+    EXPECT_EQ(counts.inverted_range_rows, 2u);
+    EXPECT_EQ(counts.fractional_bound_rows, 0u);
+    ASSERT_EQ(counts.copy_columns.size(), 1u);
+    EXPECT_EQ(counts.copy_columns[0].infinite_values, 2u);
+    EXPECT_EQ(counts.copy_columns[0].nul_values, 1u);
+    // The largest double's text overflows: the rows method reads its value.
+    EXPECT_EQ(counts.copy_columns[0].rounded_values, 0u);
+    ASSERT_EQ(counts.expansion_columns.size(), 1u);
+    EXPECT_EQ(counts.expansion_columns[0].name, "d");
+    EXPECT_EQ(counts.expansion_columns[0].rounded_values, 2u);
+
+    const source_survey_counts exact = survey_run_source(source.con, source.params("bulk"));
+    EXPECT_EQ(exact.inverted_range_rows, 2u);
+    EXPECT_EQ(exact.copy_columns[0].infinite_values + exact.copy_columns[0].nul_values, 0u);
+}
+
 TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
     surveyed_source source("(1, 1, 2, x'00ff10', -17.155373032169749)");
     try {
@@ -86,19 +115,28 @@ TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
     EXPECT_EQ(exact.positions, 2);
 }
 
-TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessage) {
-    surveyed_source source("(1, 1, 2, 'a', 1)");
-    EXPECT_THROW(
-        {
-            try {
-                survey_source(source.con, "src", "b", "missing", {"c"});
-            } catch (const expansion_error& error) {
-                EXPECT_EQ(std::string(error.what()),
-                          "[expand_table] Source survey error! (no such column: missing)");
-                throw;
-            }
-        },
-        expansion_error);
+TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessageAsTheMethodsReadWould) {
+    surveyed_source source("(1, 1, 2, 'a', 1), (2, 1, 2, 'b', 1)");
+    source.db.exec("CREATE VIEW failing AS SELECT id, b, e, c, CASE WHEN id = 2 THEN "
+                   "abs(-9223372036854775807 - 1) ELSE 1 END AS d FROM src;");
+    // The source, an expansion column, and SQLite's message.
+    const std::vector<std::vector<std::string>> cases = {
+        {"src", "missing", "no such column: missing"}, {"failing", "d", "integer overflow"}};
+    for (const auto& c : cases) {
+        source.log.str("");
+        run_params params = source.params("rows");
+        params.source_table = c[0];
+        params.exp_cols = {c[1]};
+        try {
+            survey_source(source.con, params);
+            ADD_FAILURE() << "no error for " << c[1];
+        } catch (const expansion_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "[expand_table] Source query error: " + c[2] + "; nothing was changed.");
+        }
+        EXPECT_EQ(source.log.str(), "[sqlite_con] exec_callback ERROR: " + c[2] + "\n" +
+                                        source_query(params) + "\n");
+    }
 }
 
 TEST(RunWarning, JoinsEveryFindingInOneSentence) {
@@ -117,6 +155,21 @@ TEST(RunWarning, JoinsEveryFindingInOneSentence) {
               "numbers (first: source row 6, '2024-01-05'); they were read by their leading "
               "digits; 94 values of copy column 'age' have more than 15 significant digits and "
               "were stored rounded to 15. Or use method = \"bulk\", which copies them exactly.");
+    findings.inverted_range_rows = 5;
+    findings.infinite_copy_values = {{"r", 2}};
+    findings.nul_copy_values = {{"t", 1}};
+    findings.rounded_expansion_values = {{"amt", 7}};
+    EXPECT_EQ(run_warning(findings),
+              "[expand_table] 3 of 10 attempted rows were not inserted; 2 source rows with a NULL "
+              "range bound were skipped; 5 source rows have a last position before their first "
+              "and were skipped; 4 source rows have range bounds that are not whole numbers "
+              "(first: source row 6, '2024-01-05'); they were read by their leading digits; 94 "
+              "values of copy column 'age' have more than 15 significant digits and were stored "
+              "rounded to 15; 2 values of copy column 'r' are infinite and were stored as the "
+              "text 'Inf' or '-Inf'; 1 values of copy column 't' hold a NUL character and were "
+              "stored cut at it; 7 values of expansion column 'amt' have more than 15 significant "
+              "digits and were read rounded to 15. Or use method = \"bulk\", which copies them "
+              "exactly.");
 }
 
 }  // namespace

@@ -7,7 +7,10 @@ test_that("a range 3 to 5 with amount 30 gives three rows of 10", {
 test_that("rows of several source rows get running ids in query order, without gaps", {
   path <- source_db(c("(10, 1, 2, 'a', 4)", "(11, 5, 4, 'empty', 9)", "(12, 7, 7, 'b', 3)",
                       "(13, 0, 2, 'c', 10)"))
-  expect_identical(expand(path), 6L)
+  # The empty range gives no rows and is counted.
+  expect_warning(expect_identical(expand(path), 6L), paste(
+    "[expand_table] 1 source rows have a last position before their first and were skipped."),
+    fixed = TRUE)
   out <- out_rows(path)
   expect_equal(out$id, 1:6)
   expect_equal(out$rid, c(10L, 10L, 12L, 13L, 13L, 13L))
@@ -114,7 +117,9 @@ test_that("names with blanks, double quotes, per-cent signs and non-ASCII letter
 
 test_that("an empty source table or one without any non-empty range gives 0", {
   path <- source_db(c("(1, 5, 4, 'x', 1)"))
-  expect_identical(expand(path), 0L)
+  expect_warning(expect_identical(expand(path), 0L), paste(
+    "[expand_table] 1 source rows have a last position before their first and were skipped."),
+    fixed = TRUE)
   run_sql(path, "DELETE FROM src")
   expect_identical(expand(path), 0L)
   expect_equal(nrow(out_rows(path)), 0)

@@ -1,9 +1,9 @@
 # The user has an RSQLite connection to the same file in this R process. RSQLite
 # carries its own SQLite, and the locks of both belong to the one process.
 
-# The check reads what the process holds from /proc; elsewhere it sees nothing.
+# The check runs on Linux only, reading what the process holds from /proc.
 skip_without_proc <- function() {
-  skip_on_os(c("windows", "mac", "solaris"))
+  skip_if_not(Sys.info()[["sysname"]] == "Linux", "the check runs on Linux only")
   skip_if_not(file.exists("/proc/locks"), "no /proc/locks: the check cannot see this process's locks")
 }
 

@@ -56,6 +56,8 @@ test_that("the entry point reads range bounds that are not whole numbers by thei
                "2, 2.0"),
     positions = c(1, 3, 0, 3, 2, 1),
     first_text = c("2024-01-05", "3.5", "abc", NA, NA, NA),
+    # 'abc' is read as 0, before the first position.
+    inverted = c(FALSE, FALSE, TRUE, FALSE, FALSE, FALSE),
     stringsAsFactors = FALSE
   )
   for (i in seq_len(nrow(cases))) {
@@ -70,7 +72,9 @@ test_that("the entry point reads range bounds that are not whole numbers by thei
       expect_silent(count <- expand_native(path))
     } else {
       expect_warning(count <- expand_native(path), paste0(
-        "[expand_table] 1 source rows have range bounds that are not whole numbers (first: ",
+        "[expand_table] ",
+        if (case$inverted) "1 source rows have a last position before their first and were skipped; ",
+        "1 source rows have range bounds that are not whole numbers (first: ",
         "source row 8, '", case$first_text, "'); they were read by their leading digits."),
         fixed = TRUE)
     }
@@ -86,7 +90,8 @@ test_that("the survey counts rows with a NULL bound, and their positions as none
                list(positions = 3, source_rows = 4, null_bound_rows = 2))
   output <- capture.output(expect_warning(
     expect_identical(expand(path), 3L),
-    "[expand_table] 2 source rows with a NULL range bound were skipped.", fixed = TRUE))
+    paste("[expand_table] 2 source rows with a NULL range bound were skipped; 1 source rows have",
+          "a last position before their first and were skipped."), fixed = TRUE))
   expect_length(output, 2)
 })
 
@@ -110,4 +115,27 @@ test_that("a progress bar shows positions done of the total and changes nothing 
   expect_equal(results[[2]]$out_table, results[[1]]$out_table)
   expect_equal(results[[1]]$err, "")
   expect_match(results[[2]]$err, "[0-9,]+/1,000,000 positions \\| [0-9,]+/s \\| ETA")
+})
+
+test_that("the first odd row in the warning is the first in the expansion's order", {
+  # The index covers every column but the amount: a read of the other columns
+  # alone goes through it, in the order of b.
+  path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, x TEXT, amt REAL)",
+                     "INSERT INTO src VALUES (1, 9.5, 10, 'a', 1), (2, 1.5, 2, 'b', 1)",
+                     "CREATE INDEX covering ON src (b, e, x, id)"))
+  plan <- read_sql(path, "EXPLAIN QUERY PLAN SELECT id, b, e, x FROM src")$detail
+  expect_match(plan, "COVERING INDEX covering", fixed = TRUE)
+  digest <- source_digest(path)
+  calls <- list(rows = function() expand_with(path, "rows"),
+                bulk = function() expand_with(path, "bulk"), call = function() expand_native(path))
+  for (name in names(calls)) {
+    expect_warning(expect_identical(calls[[name]](), 4L), paste0(
+      "[expand_table] 2 source rows have range bounds that are not whole numbers (first: ",
+      "source row 1, '9.5'); they were read by their leading digits."), fixed = TRUE)
+    expect_equal(read_sql(path, "SELECT rid FROM out ORDER BY id")$rid, c(1L, 1L, 2L, 2L))
+    expect_equal(source_digest(path), digest)
+    expect_equal(integrity(path), "ok")
+  }
+  expect_equal(quorvane:::source_survey(path, "src", "b", "e", "x", "amt")$first_fractional_id,
+               "1")
 })

@@ -2,7 +2,9 @@
 
 #include "r_api.h"
 
-#include <Rinterface.h>
+// Rf_onintr, R's own exit for an interrupt, is declared for packages on every
+// platform only here, for graphics devices (Rinterface.h is for front-ends).
+#include <R_ext/GraphicsEngine.h>
 
 #include <cstring>
 

@@ -61,8 +61,8 @@ checked_bound check_bound(sqlite3_value* cell) {
     }
 }
 
-[[noreturn]] void refuse_bound(sqlite3_stmt* stmt, int column, const survey_reading& reading) {
-    const std::string& name = column == 1 ? reading.begin_col : reading.end_col;
+[[noreturn]] void refuse_bound(sqlite3_stmt* stmt, int column, const run_params& params) {
+    const std::string& name = column == 1 ? params.begin_col : params.end_col;
     throw expansion_error("source row " + row_id(stmt) + ": the range bound " +
                           shown_value(sqlite3_column_value(stmt, column)) + " in column '" +
                           name + "' is neither a number nor a date (YYYY-MM-DD); nothing was "
@@ -77,14 +77,16 @@ std::string bounds_text(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-checked_values::checked_values(const survey_reading& reading, std::size_t copy_count)
-    : reading_(reading), first_exp_column_(static_cast<int>(copy_count) + 3) {}
+checked_values::checked_values(const run_params& params)
+    : params_(params),
+      whole_ids_(params.method == "rows"),
+      first_exp_column_(static_cast<int>(params.copy_cols.size()) + 3) {}
 
 bool checked_values::check_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
     const checked_bound first = check_bound(sqlite3_column_value(stmt, 1));
-    if (first.kind == bound_kind::refused) refuse_bound(stmt, 1, reading_);
+    if (first.kind == bound_kind::refused) refuse_bound(stmt, 1, params_);
     const checked_bound last = check_bound(sqlite3_column_value(stmt, 2));
-    if (last.kind == bound_kind::refused) refuse_bound(stmt, 2, reading_);
+    if (last.kind == bound_kind::refused) refuse_bound(stmt, 2, params_);
     if (first.kind != last.kind) {
         throw expansion_error("source row " + row_id(stmt) + ": the range bounds " +
                               bounds_text(stmt) + " are a date and a number; both bounds of a "
@@ -106,12 +108,16 @@ bool checked_values::check_row(sqlite3_stmt* stmt, source_survey_counts& counts)
     check_expansion_values(stmt);
     if (kind == row_kind::numbers) return false;
     ++counts.date_bound_rows;
-    if (first.day <= last.day) counts.positions += range_positions(first.day, last.day);
+    if (first.day <= last.day) {
+        counts.positions += range_positions(first.day, last.day);
+    } else {
+        ++counts.inverted_range_rows;
+    }
     return true;
 }
 
 void checked_values::check_id(sqlite3_stmt* stmt) const {
-    if (!reading_.whole_ids) return;
+    if (!whole_ids_) return;
     sqlite3_value* const id = sqlite3_column_value(stmt, 0);
     std::int64_t value = 0;
     switch (sqlite3_value_type(id)) {
@@ -130,14 +136,14 @@ void checked_values::check_id(sqlite3_stmt* stmt) const {
     default:
         break;
     }
-    throw expansion_error("id " + shown_value(id) + " in column '" + reading_.id_col +
+    throw expansion_error("id " + shown_value(id) + " in column '" + params_.id_col +
                           "' is not a whole number, and method = \"rows\" reads ids as whole "
                           "numbers; method = \"bulk\" keeps them exactly. Nothing was changed.");
 }
 
 void checked_values::check_expansion_values(sqlite3_stmt* stmt) const {
     int column = first_exp_column_;
-    for (const std::string& name : reading_.exp_cols) {
+    for (const std::string& name : params_.exp_cols) {
         sqlite3_value* const value = sqlite3_column_value(stmt, column++);
         const int type = sqlite3_value_type(value);
         if ((type != SQLITE_TEXT && type != SQLITE_BLOB) ||

@@ -1,6 +1,7 @@
 #ifndef QUORVANE_CHECKED_VALUES_H
 #define QUORVANE_CHECKED_VALUES_H
 
+#include "expansion/run/run_params.h"
 #include "expansion/run/source_survey.h"
 #include "sqlite/sqlite_con.h"
 
@@ -14,20 +15,22 @@
 // order that breaks one of these throws expansion_error with its id and value.
 class checked_values {
 public:
-    // For the row layout of source_query: id, the two bounds, copy_count copy
+    // For the rows of source_query(params): id, the two bounds, the copy
     // columns, then the expansion columns.
-    checked_values(const survey_reading& reading, std::size_t copy_count);
+    explicit checked_values(const run_params& params);
 
     // Checks a row whose bounds are both not NULL. True when they are dates:
-    // the row and its days are then counted into counts; numbers are left to
-    // the pass's usual count.
+    // the row and its days (or its inverted range) are then counted into
+    // counts; numbers are left to the pass's usual count.
     bool check_row(sqlite3_stmt* stmt, source_survey_counts& counts);
 
 private:
     void check_id(sqlite3_stmt* stmt) const;
     void check_expansion_values(sqlite3_stmt* stmt) const;
 
-    const survey_reading& reading_;
+    const run_params& params_;
+    // Ids must be whole numbers, for the integer read of the rows method.
+    bool whole_ids_;
     int first_exp_column_;
     // Whether the rows so far have dates or numbers as bounds, and the first of them.
     enum class row_kind { none, numbers, dates } kind_ = row_kind::none;

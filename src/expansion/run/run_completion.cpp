@@ -15,16 +15,17 @@ bool is_write_failure(int result) { return result == SQLITE_FULL || result == SQ
 
 }  // namespace
 
+void throw_source_failure(int result, const std::string& message) {
+    if (is_write_failure(result)) throw expansion_error(insert_error(message));
+    throw expansion_error("[expand_table] Source query error: " + message + "; nothing was changed.");
+}
+
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error) {
     check_lock_wait(con);
     if (job.interrupted) throw run_interrupted();
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
-    if (!query_error.empty()) {
-        if (is_write_failure(con.last_result)) throw expansion_error(insert_error(query_error));
-        throw expansion_error("[expand_table] Source query error: " + query_error +
-                              "; nothing was changed.");
-    }
+    if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
     if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {
         throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
                                            " rows could be inserted (" + job.first_failure + ")"));

@@ -14,4 +14,9 @@
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error);
 
+// Throws the expansion_error of a source query that failed with result and
+// SQLite's message: the insert error for a full disk or a failing file, which
+// a read can meet too, the source query error otherwise.
+[[noreturn]] void throw_source_failure(int result, const std::string& message);
+
 #endif

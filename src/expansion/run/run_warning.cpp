@@ -1,18 +1,39 @@
 #include "expansion/run/run_warning.h"
 
+namespace {
+
+void add_counts(column_counts& counts, const std::string& name, std::uint64_t count) {
+    if (count > 0) counts.emplace_back(name, count);
+}
+
+// One part per column: "<n> values of <kind> column '<name>' <what>".
+void add_column_parts(std::vector<std::string>& parts, const column_counts& counts,
+                      const char* kind, const char* what) {
+    for (const auto& column : counts) {
+        parts.push_back(std::to_string(column.second) + " values of " + kind + " column '" +
+                        column.first + "' " + what);
+    }
+}
+
+}  // namespace
+
 run_findings gather_findings(const expand_job& job, const source_survey_counts& survey) {
     run_findings findings;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
     findings.null_bound_rows = job.null_bound_rows;
+    findings.inverted_range_rows = survey.inverted_range_rows;
     findings.fractional_bound_rows = survey.fractional_bound_rows;
     findings.first_fractional_id = survey.first_fractional_id;
     findings.first_fractional_text = survey.first_fractional_text;
     for (const copy_column_survey& column : survey.copy_columns) {
-        if (column.rounded_values > 0) {
-            findings.rounded_copy_values.emplace_back(column.name, column.rounded_values);
-        }
+        add_counts(findings.rounded_copy_values, column.name, column.rounded_values);
+        add_counts(findings.infinite_copy_values, column.name, column.infinite_values);
+        add_counts(findings.nul_copy_values, column.name, column.nul_values);
+    }
+    for (const expansion_column_survey& column : survey.expansion_columns) {
+        add_counts(findings.rounded_expansion_values, column.name, column.rounded_values);
     }
     return findings;
 }
@@ -28,6 +49,10 @@ std::string run_warning(const run_findings& findings) {
         parts.push_back(std::to_string(findings.null_bound_rows) +
                         " source rows with a NULL range bound were skipped");
     }
+    if (findings.inverted_range_rows > 0) {
+        parts.push_back(std::to_string(findings.inverted_range_rows) +
+                        " source rows have a last position before their first and were skipped");
+    }
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: "
@@ -35,16 +60,25 @@ std::string run_warning(const run_findings& findings) {
                         findings.first_fractional_text +
                         "'); they were read by their leading digits");
     }
-    for (const auto& column : findings.rounded_copy_values) {
-        parts.push_back(std::to_string(column.second) + " values of copy column '" + column.first +
-                        "' have more than 15 significant digits and were stored rounded to 15");
-    }
+    add_column_parts(parts, findings.rounded_copy_values, "copy",
+                     "have more than 15 significant digits and were stored rounded to 15");
+    add_column_parts(parts, findings.infinite_copy_values, "copy",
+                     "are infinite and were stored as the text 'Inf' or '-Inf'");
+    add_column_parts(parts, findings.nul_copy_values, "copy",
+                     "hold a NUL character and were stored cut at it");
+    add_column_parts(parts, findings.rounded_expansion_values, "expansion",
+                     "have more than 15 significant digits and were read rounded to 15");
     if (parts.empty()) return "";
     std::string warning = "[expand_table] " + parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) warning += "; " + parts[i];
     warning += ".";
-    if (!findings.rounded_copy_values.empty()) {
+    const bool copies_changed = !findings.rounded_copy_values.empty() ||
+                                !findings.infinite_copy_values.empty() ||
+                                !findings.nul_copy_values.empty();
+    if (copies_changed) {
         warning += " Or use method = \"bulk\", which copies them exactly.";
+    } else if (!findings.rounded_expansion_values.empty()) {
+        warning += " Or use method = \"bulk\", which reads them exactly.";
     }
     return warning;
 }

@@ -1,5 +1,11 @@
 #include "expansion/run/shared_file_check.h"
 
+// The check reads what this process holds from Linux's /proc (its open
+// descriptors in /proc/self/fd, its locks in /proc/locks). Other systems show
+// neither, so there it is a no-op: the help page of expand_table() tells the
+// caller which connections to finish or close first.
+#ifdef __linux__
+
 #include "expansion/run/expansion_error.h"
 
 #include <dirent.h>
@@ -97,3 +103,9 @@ void check_file_not_shared(const std::string& db_path) {
                               "disconnect, and try again.");
     }
 }
+
+#else
+
+void check_file_not_shared(const std::string&) {}
+
+#endif

@@ -1,25 +1,29 @@
 #ifndef QUORVANE_SHARED_FILE_CHECK_H
 #define QUORVANE_SHARED_FILE_CHECK_H
 
-#include <sys/types.h>
-
-#include <istream>
 #include <string>
-#include <vector>
 
-// Throws expansion_error (src/expansion/expansion_error.h) with the message below when this
+// Throws expansion_error (src/expansion/run/expansion_error.h) with the message below when this
 // process already uses the database file through another SQLite library in a way that
 // opening and closing it here would break. Does nothing for a path that does not exist.
 //
 // POSIX locks belong to the process, so closing our descriptor of the file drops the
 // locks another SQLite library in this process holds on it, and that library's WAL
 // bookkeeping is invisible to ours, which then checkpoints and unlinks -wal/-shm as
-// if it were the only user. Where /proc is missing the check sees nothing.
+// if it were the only user. The check runs on Linux only, where /proc shows what
+// this process holds; elsewhere, and where /proc is missing, it sees nothing.
 void check_file_not_shared(const std::string& db_path);
+
+#ifdef __linux__
+#include <sys/types.h>
+
+#include <istream>
+#include <vector>
 
 // Whether the text of /proc/locks lists a POSIX lock held (not waited for) by
 // process pid on one of the inodes. Separate from the check so that the format's
 // traps can be tried on sample lines.
 bool holds_posix_lock(std::istream& proc_locks, pid_t pid, const std::vector<ino_t>& inodes);
+#endif
 
 #endif

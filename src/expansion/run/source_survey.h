@@ -16,6 +16,16 @@ struct copy_column_survey {
     std::uint64_t blob_values = 0;
     // REAL values whose text (15 significant digits) gives back another double.
     std::uint64_t rounded_values = 0;
+    // REAL infinities, whose text is 'Inf' or '-Inf'.
+    std::uint64_t infinite_values = 0;
+    // TEXT values with a NUL character, at which their text ends.
+    std::uint64_t nul_values = 0;
+};
+
+// The REAL values of one expansion column whose text gives back another double.
+struct expansion_column_survey {
+    std::string name;
+    std::uint64_t rounded_values = 0;
 };
 
 // What one pass over the source finds before anything is written.
@@ -25,48 +35,31 @@ struct source_survey_counts {
     double positions = 0;
     std::uint64_t source_rows = 0;
     std::uint64_t null_bound_rows = 0;
+    // Rows whose last position comes before their first: they give no rows.
+    std::uint64_t inverted_range_rows = 0;
     // Rows whose bounds are not whole numbers, and the first of them: its id
     // and the text of its first such bound.
     std::uint64_t fractional_bound_rows = 0;
     std::string first_fractional_id;
     std::string first_fractional_text;
-    // In the order of the copy columns.
+    // In the order of the copy and of the expansion columns.
     std::vector<copy_column_survey> copy_columns;
-    // Rows whose bounds are ISO dates, read as days (only by the checked
-    // reading); then every expanded row's are, and positions counts days.
+    std::vector<expansion_column_survey> expansion_columns;
+    // Rows whose bounds are ISO dates, read as days (by the R function's
+    // reading only); then every expanded row's are, and positions counts days.
     std::uint64_t date_bound_rows = 0;
 };
 
-// How the pass reads the source.
-struct survey_reading {
-    std::string begin_col;
-    std::string end_col;
-    std::string id_col = "id";
-    // Read and checked only by the checked reading, which reads the columns
-    // of the expansion's own query, and so its rows in the same order.
-    std::list<std::string> exp_cols;
-    // The R function's reading (run_params::checked_values), see checked_values.h.
-    bool checked = false;
-    // Ids must be whole numbers, for the integer read of the rows method.
-    bool whole_ids = false;
-};
-
-// Reads id, the two bounds and the copy columns of every row of source_table
-// in one query. A failure of the query throws expansion_error, an interrupt
-// (asked every expand_job_interrupt_interval rows) run_interrupted.
-source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
-                                   const std::string& begin_col, const std::string& end_col,
-                                   const std::list<std::string>& copy_cols);
-
-// survey_source with reading's columns and way of reading; the checked
-// reading throws expansion_error at the first row it refuses.
-source_survey_counts survey_source(sqlite::sqlite_con& con, const std::string& source_table,
-                                   const survey_reading& reading,
-                                   const std::list<std::string>& copy_cols);
+// Reads the run's own source query (source_query), so that its rows come in
+// the order in which the run expands them. The copy and expansion values are
+// surveyed only for the rows method, which reads them as text; the bulk
+// method copies them exactly. The R function's reading (checked_values) also
+// reads dates and refuses what cannot be expanded. A failure of the query throws expansion_error,
+// an interrupt (asked every expand_job_interrupt_interval rows) run_interrupted.
+source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& params);
 
 // The run's survey, in its transaction before the output table is dropped:
-// survey_source, keeping of the copy findings only those that the method of
-// params does not copy exactly. BLOB copy values that it cannot copy throw
+// survey_source, where BLOB copy values that the rows method cannot copy throw
 // expansion_error, while nothing has changed yet.
 source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params);
 

@@ -1,7 +1,9 @@
 #include "expansion/values/number_text.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -115,4 +117,41 @@ bool whole_number_text(const char* text) {
     errno = 0;
     std::strtoll(text, &end, 10);
     return *end == '\0' && errno != ERANGE;
+}
+
+bool whole_integer(double value, std::int64_t& integer) {
+    // 2^63 is a double; every double below it in magnitude that is whole fits.
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return false;
+    if (std::trunc(value) != value) return false;
+    integer = static_cast<std::int64_t>(value);
+    return true;
+}
+
+// The 15-digit mantissa m and the scale s with magnitude = m * 10^s: scaled by
+// one correctly rounded operation, its error is far below half a unit of m
+// (m < 10^15 < 2^50), so the nearest integer is the mantissa of the 15-digit
+// text. Back by one more correctly rounded operation of exact operands, which
+// is what strtod makes of that text.
+bool fifteen_digits_exact(double value) {
+    const double magnitude = std::fabs(value);
+    // Whole numbers below 10^15, the usual amounts, are their own text.
+    if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) return true;
+    if (!std::isfinite(magnitude)) return false;
+    // floor(log10(magnitude)) or one less: the binary exponent times log10(2)
+    // (78913 / 2^18) in integers, at a tenth of the cost of log10 itself.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary_exponent = static_cast<int>(bits >> 52) - 1023;
+    int scale = (binary_exponent * 78913 >> 18) - 14;
+    auto scaled = [&magnitude](int s) {
+        return s < 0 ? magnitude * exact_powers_of_ten[-s] : magnitude / exact_powers_of_ten[s];
+    };
+    if (scale < -max_exact_power + 1 || scale > max_exact_power - 1) return false;
+    double mantissa = scaled(scale);
+    if (mantissa < 1e14) mantissa = scaled(--scale);
+    if (mantissa >= 1e15) mantissa = scaled(++scale);
+    mantissa = std::nearbyint(mantissa);
+    const double back = scale < 0 ? mantissa / exact_powers_of_ten[-scale]
+                                  : mantissa * exact_powers_of_ten[scale];
+    return back == magnitude;
 }

@@ -23,4 +23,17 @@ bool plain_integer(const char* text, std::int64_t& value);
 // optional sign and digits, nothing else, within 64 bits.
 bool whole_number_text(const char* text);
 
+// True, with integer its value, for a double that is a whole number within
+// 64 bits. SQLite writes such REALs from 1e15 on with an exponent ("1.0e+15"),
+// whose leading digits are not the number.
+bool whole_integer(double value, std::int64_t& integer);
+
+// True when the double is the one nearest to a decimal of at most 15
+// significant digits (with a power of ten that a double holds exactly), so
+// that its 15-digit text, the form in which SQLite hands out REALs as text,
+// reads back as the same double. False also where it cannot tell quickly: the
+// caller then reads the text itself. No text is made: this is the pass over
+// the source's check for every REAL, which must stay cheap.
+bool fifteen_digits_exact(double value);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "expansion/methods/bulk/bulk_writer.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/methods/source_read_end.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
@@ -17,6 +18,14 @@ namespace {
 std::int64_t source_integer(sqlite3_value* value, int type) {
     if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
     return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+// A range bound as the rows method reads it: integers and whole REALs as
+// their number, anything else by the leading digits of its text.
+std::int64_t source_bound(sqlite3_value* value, int type) {
+    std::int64_t bound;
+    if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
+    return source_integer(value, type);
 }
 
 // An expansion value as a double: a REAL exactly, an INTEGER as its nearest
@@ -60,21 +69,15 @@ public:
         // The source's error, before a write could replace it. The rows held
         // for a batch are written only when the source was read to its end:
         // a run whose query failed is rolled back anyway.
-        std::string message = sqlite3_errmsg(con_.db);
+        const std::string message = sqlite3_errmsg(con_.db);
         if (!stopped && result == SQLITE_DONE && !writer_.flush(job)) stopped = true;
-        con_.last_result = stopped ? SQLITE_ABORT : (result == SQLITE_DONE ? SQLITE_OK : result);
-        // The words of sqlite3_exec, which the rows method reads with, so that
-        // a failed or stopped query shows alike whichever method ran.
-        if (stopped) message = "query aborted";
-        if (con_.last_result == SQLITE_OK) return true;
-        con_.log_stream << "[sqlite_con] exec_callback ERROR: " << message << "\n" << query << "\n";
-        return false;
+        return end_source_read(con_, query, result, stopped, message);
     }
 
 private:
-    // A range bound: a number as source_integer reads it, or the day of a date.
+    // A range bound: a number as source_bound reads it, or the day of a date.
     std::int64_t source_position(sqlite3_value* value, int type) const {
-        if (!params_.date_positions) return source_integer(value, type);
+        if (!params_.date_positions) return source_bound(value, type);
         // The pass over the source has read every bound as a date already.
         std::int64_t day = 0;
         read_iso_date(reinterpret_cast<const char*>(sqlite3_value_text(value)), day);

@@ -7,20 +7,61 @@
 #include "expansion/run/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
+#include <cmath>
+#include <cstring>
 
 namespace {
 
+bool is_real(const expand_job& job, std::uint32_t column) {
+    return job.source != nullptr &&
+           sqlite3_column_type(job.source, static_cast<int>(column)) == SQLITE_FLOAT;
+}
+
+// A range bound: the text of an INTEGER, the usual bound, directly; a whole
+// REAL as its number, since its text from 1e15 on ("1.0e+15") does not begin
+// with it; anything else by its leading digits.
+std::int64_t read_bound(const expand_job& job, const char* text, std::uint32_t column) {
+    std::int64_t value;
+    if (plain_integer(text, value)) return value;
+    if (is_real(job, column) &&
+        whole_integer(sqlite3_column_double(job.source, static_cast<int>(column)), value)) {
+        return value;
+    }
+    return read_integer(text);
+}
+
+// SQLite's text of the REALs next to the largest double, whose 15 digits are
+// beyond it: read as text, a finite value would become infinite.
+bool overflowing_text(const char* text) {
+    if (*text == '-') ++text;
+    return std::strcmp(text, "1.79769313486232e+308") == 0;
+}
+
 // Copy values are bound as text, which SQLite would convert to the column's
 // affinity at every insert. Where that conversion is known to give the plain
-// integer, the integer is bound instead, once per source row.
-void bind_copy_value(sqlite::sqlite_stmt& stmt, int position, const char* text,
-                     bool integer_column) {
+// integer, the integer is bound instead, once per source row; a REAL whose
+// text overflows, as its value.
+void bind_copy_value(const expand_job& job, sqlite::sqlite_stmt& stmt, std::uint32_t column,
+                     const char* text, bool integer_column) {
+    const int position = static_cast<int>(column) + 1;
     std::int64_t value;
     if (integer_column && text != nullptr && plain_integer(text, value)) {
         stmt.bind_int(position, value);
+    } else if (text != nullptr && overflowing_text(text) && is_real(job, column)) {
+        stmt.bind_double(position, sqlite3_column_double(job.source, static_cast<int>(column)));
     } else {
         stmt.bind_text(position, text);
     }
+}
+
+// An expansion value read from its text; where the text overflows, from the
+// REAL itself.
+double read_expansion_value(const expand_job& job, const char* text, std::uint32_t column) {
+    const double value = read_double(text);
+    if (std::isinf(value) && is_real(job, column)) {
+        return sqlite3_column_double(job.source, static_cast<int>(column));
+    }
+    return value;
 }
 
 // sqlite_stmt::step without its error line, which record_failed_insert writes
@@ -48,9 +89,9 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
     return true;
 }
 
-// A range bound: the leading digits of its text, or the day of a date.
-std::int64_t read_position(const char* text, bool dates) {
-    if (!dates) return read_integer(text);
+// A range bound as read_bound reads it, or the day of a date.
+std::int64_t read_position(const expand_job& job, const char* text, std::uint32_t column) {
+    if (!job.date_positions) return read_bound(job, text, column);
     // The pass over the source has read every bound as a date already.
     std::int64_t day = 0;
     read_iso_date(text, day);
@@ -75,8 +116,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
         report_null_bound(job, stmt.con.log_stream, argv[0]);
         return 0;
     }
-    const std::int64_t first = read_position(argv[1], job.date_positions);
-    const std::int64_t last = read_position(argv[2], job.date_positions);
+    const std::int64_t first = read_position(job, argv[1], 1);
+    const std::int64_t last = read_position(job, argv[2], 2);
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
@@ -86,12 +127,12 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
         stmt.bind_null(2);
     }
     for (std::uint32_t j = 3; j < job.exp_col_first; ++j) {
-        bind_copy_value(stmt, static_cast<int>(j + 1), argv[j],
+        bind_copy_value(job, stmt, j, argv[j],
                         job.integer_copy != nullptr && job.integer_copy[j - 3]);
     }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
         if (argv[j] != nullptr) {
-            stmt.bind_double(j + 1, read_double(argv[j]) / positions);
+            stmt.bind_double(j + 1, read_expansion_value(job, argv[j], j) / positions);
         } else {
             stmt.bind_null(j + 1);
         }

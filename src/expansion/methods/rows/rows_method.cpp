@@ -1,13 +1,26 @@
 #include "expansion/methods/rows/rows_method.h"
 
+#include "expansion/methods/source_read_end.h"
+#include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
 
 #include <vector>
 
 namespace {
 
-// One INSERT per position, from sqlite3_exec's row callback: every source value
-// arrives as text.
+// The row's values as text, as sqlite3_exec hands them to its callback; false
+// when SQLite had no memory for a text.
+bool read_texts(sqlite3_stmt* stmt, std::vector<char*>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int column = static_cast<int>(i);
+        texts[i] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, column)));
+        if (texts[i] == nullptr && sqlite3_column_type(stmt, column) != SQLITE_NULL) return false;
+    }
+    return true;
+}
+
+// One INSERT per position, from the row callback: every source value arrives
+// as text, as sqlite3_exec would hand it.
 class rows_method : public expansion_method {
 public:
     explicit rows_method(sqlite::sqlite_con& con) : con_(con), insert_stmt_(con) {}
@@ -26,8 +39,27 @@ public:
         job.date_positions = params.date_positions;
     }
 
+    // sqlite3_exec's loop, with the statement at hand: the callback reads the
+    // texts of every row, and the typed value where a text is not the value.
     bool run(const std::string& query) override {
-        return con_.exec_callback(query, expand_callback, &job);
+        int result = SQLITE_OK;
+        const sqlite::statement_handle source = sqlite::prepare_statement(con_.db, query, result);
+        bool stopped = false;
+        if (result == SQLITE_OK) {
+            sqlite3_stmt* stmt = source.get();
+            const int columns = sqlite3_column_count(stmt);
+            std::vector<char*> texts(static_cast<std::size_t>(columns));
+            job.source = stmt;
+            while (!stopped && (result = sqlite3_step(stmt)) == SQLITE_ROW) {
+                if (!read_texts(stmt, texts)) {
+                    result = SQLITE_NOMEM;
+                    break;
+                }
+                stopped = expand_callback(&job, columns, texts.data(), nullptr) != 0;
+            }
+            job.source = nullptr;
+        }
+        return end_source_read(con_, query, result, stopped, sqlite3_errmsg(con_.db));
     }
 
 private:

@@ -3,8 +3,8 @@
 
 #include "expansion/methods/expansion_method.h"
 
-// The method "rows": sqlite3_exec's text of every source row, and one INSERT
-// per position.
+// The method "rows": the text of every source row (as sqlite3_exec gives it;
+// typed values where a text is not the value), and one INSERT per position.
 std::unique_ptr<expansion_method> make_rows_method(sqlite::sqlite_con& con);
 
 #endif

@@ -27,7 +27,11 @@ test_that("ISO date text expands by calendar day across leap days, month and yea
                     collapse = ", "))))
     expected <- r_expansion(cbind(source, ranges), "id", "first", "last", "pos", exp = "amt")
     for (method in c("rows", "bulk")) {
-      count <- expand(path, copy_cols = character(), copy_types = NULL, method = method)
+      # 2024-05-06 to 2024-05-05 ends before it begins, as numbers can.
+      expect_warning(
+        count <- expand(path, copy_cols = character(), copy_types = NULL, method = method),
+        "[expand_table] 1 source rows have a last position before their first and were skipped.",
+        fixed = TRUE)
       out <- read_out(path)
       expect_equal(count, nrow(expected), info = method)
       expect_identical(out$pos, iso_text(expected$pos), info = method)

@@ -35,24 +35,41 @@ single_name <- function(x, arg, call) {
   x
 }
 
-# A file path, or the file of an RSQLite connection; ~ is expanded.
+# A file path (~ expanded; SQLite's "file:" URIs are resolved to their file by
+# the native look at it), or the file of an RSQLite connection.
 database_path <- function(x, call) {
-  if (inherits(x, "SQLiteConnection")) {
-    path <- x@dbname
-    in_memory <- path %in% c("", ":memory:") || grepl("^file:(:memory:|.*[?&]mode=memory)", path)
-    if (in_memory) {
-      argument_error(paste("`db_path` is a connection to an in-memory or temporary RSQLite",
-                           "database; expand_table() works on database files: connect to a",
-                           "file path instead."), call)
-    }
-    return(path)
-  }
+  if (inherits(x, "SQLiteConnection")) return(connection_file(x, call))
   x <- as_text(x)
   if (!is_single_name(x)) {
     argument_error(paste0("`db_path` must be a file path (a single string) or an RSQLite ",
                           "connection to a file, not ", describe(x), "."), call)
   }
   path.expand(x)
+}
+
+in_memory_connection <- function(call) {
+  argument_error(paste("`db_path` is a connection to an in-memory or temporary RSQLite",
+                       "database; expand_table() works on database files: connect to a",
+                       "file path instead."), call)
+}
+
+# The absolute path of the connection's file as SQLite reports it, so that a
+# relative name given before a setwd() still names that file. A closed
+# connection, or one with a result still to fetch, keeps the name it was given:
+# RSQLite would close that result to answer the query, and warns before it
+# does, so leaving at the warning keeps the result (and the run then refuses
+# the file as in use).
+connection_file <- function(con, call) {
+  path <- con@dbname
+  if (path %in% c("", ":memory:") || grepl("^file:(:memory:|.*[?&]mode=memory)", path)) {
+    in_memory_connection(call)
+  }
+  if (!DBI::dbIsValid(con)) return(path)
+  files <- tryCatch(DBI::dbGetQuery(con, "PRAGMA database_list"), warning = function(w) NULL)
+  if (is.null(files)) return(path)
+  file <- files$file[files$name == "main"]
+  if (!nzchar(file)) in_memory_connection(call)
+  file
 }
 
 # Names of source columns: a character vector (empty, or NULL, for none), no

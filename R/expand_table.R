@@ -23,6 +23,10 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   names <- unlist(names)
   source <- names[["source_table"]]
   layout <- read_source_columns(db_path, source, call)
+  if (!nzchar(layout$file)) {
+    argument_error(paste("`db_path` names an in-memory or temporary database; expand_table()",
+                         "works on database files: give a file path instead."), call)
+  }
   check_source_names(layout, db_path, source,
                      c(id_col, names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
   if (declared_copy_types) copy_types <- declared_types(layout, copy_cols)
@@ -30,7 +34,19 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
                   begin_type = enc2utf8(declared_types(layout, names[["begin_col"]])),
                   declared_copy_types = declared_copy_types, checked_values = TRUE)
 
-  params <- enc2utf8(c(db_path, unname(names)))
-  .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-        enc2utf8(exp_cols), as.integer(verbose), progress, method, options)
+  # The run opens the file itself, never a URI with its options.
+  params <- enc2utf8(c(layout$file, unname(names)))
+  tryCatch(.Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
+                 enc2utf8(exp_cols), as.integer(verbose), progress, method, options),
+           error = run_error)
+}
+
+# The run's errors as the R function words them: the drop of the old output
+# table, which the .Call entry point reports bare, gets the run's prefix and
+# says that nothing changed.
+run_error <- function(e) {
+  message <- conditionMessage(e)
+  if (!startsWith(message, "Drop table error! (")) stop(e)
+  stop(errorCondition(paste0("[expand_table] ", message, "; nothing was changed."),
+                      call = conditionCall(e)))
 }

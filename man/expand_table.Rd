@@ -22,11 +22,16 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
-    leading \code{~} is expanded), or an RSQLite connection
-    (\code{SQLiteConnection}) to a file, whose file is then used. The file must
-    exist; it is never created. A connection to an in-memory or temporary
-    database (\code{":memory:"}, \code{""}) is an error. See \sQuote{Open
-    connections} for what a connection may be doing meanwhile.}
+    leading \code{~} is expanded; an SQLite URI such as
+    \code{"file:/data/x.sqlite?mode=ro"} stands for the file it names, and its
+    options are not used), or an RSQLite connection (\code{SQLiteConnection})
+    to a file, whose file is then used by the absolute path that SQLite reports
+    (a relative name still names that file after \code{setwd()}). The file must
+    exist; it is never created. An in-memory or temporary database
+    (\code{":memory:"}, \code{""}, \code{"file::memory:"}, \code{mode=memory})
+    is an error. See \sQuote{Open connections} for what a connection may be
+    doing meanwhile. A file left with a rollback journal by a run that was
+    killed is rolled back when the next call opens it.}
   \item{source_table}{Name of the source table or view. It must have the
     column \code{id_col}.}
   \item{out_table}{Name of the output table; it must differ from
@@ -173,7 +178,9 @@ to disconnect every connection of the session to a WAL file.
     file does not exist or cannot be opened; \dQuote{[expand_table] Could not
     read the tables of '<path>' (...)}: it is no SQLite database, or locked.
   \item \dQuote{[expand_table] '<path>' is in use by another SQLite connection
-    in this R session ...}: see \sQuote{Open connections}.
+    in this R session ...}, and \dQuote{[expand_table] '<path>' is open in WAL
+    mode through another SQLite library in this R session ...}: see
+    \sQuote{Open connections}.
   \item Values the run cannot expand, before anything changes:
     \dQuote{source row 8: the range bound '2024-01-05 10:00' in column
     'first_day' is neither a number nor a date (YYYY-MM-DD); nothing was

@@ -34,6 +34,12 @@ public:
 
     // How long one wait for a lock held by another connection may last.
     static const int BUSY_TIMEOUT_MS = 5000;
+    // SQLite's virtual machine calls the progress check every PROGRESS_STEPS
+    // steps, a fraction of a millisecond of work; the check asks stop_waiting
+    // when PROGRESS_GAP_MS have passed since the last question. A caller that
+    // asks often itself, between rows, through stop_requested, is left to do so.
+    static const int PROGRESS_STEPS = 10000;
+    static const int PROGRESS_GAP_MS = 100;
 
     sqlite3* db;
     sqlite3_stmt* stmt;
@@ -46,14 +52,18 @@ public:
     int verbose;
     // The journal mode that the file had when it was opened; close puts it back.
     std::string journal_mode;
-    // Asked between the sleeps of a lock wait; true ends the wait at once (a
-    // user interrupt, say). Null: waits are never cut short.
+    // Asked between the sleeps of a lock wait and, within PROGRESS_GAP_MS of
+    // the last question, while a statement runs; true ends the wait or the
+    // statement at once (a user interrupt, say). Null: nothing is ever cut short.
     bool (*stop_waiting)();
     // A lock wait ran out of time, or stop_waiting ended one. SQLite does not
     // report every such failure (a cache spill that cannot lock is silent), so
     // a caller that must not go on without its lock checks these.
     bool lock_wait_expired;
     bool lock_wait_stopped;
+    // stop_waiting ended a statement, which failed with SQLITE_INTERRUPT; every
+    // later long statement fails so too, until the next begin.
+    bool statement_stopped;
 
     sqlite_con(const std::string& db_file, std::ostream& log_stream, int verbose);
     sqlite_con(const sqlite_con&) = delete;
@@ -96,11 +106,20 @@ public:
     // tell anyone that it gave up: waits in short sleeps, BUSY_TIMEOUT_MS at
     // most per wait, asking stop_waiting between the sleeps.
     void install_lock_wait();
+    // Lets stop_waiting end any statement, however long SQLite works on it
+    // (a sort, a search, a cache spill).
+    void install_progress_check();
+    // Asks stop_waiting now (false when it is null); the progress check then
+    // waits PROGRESS_GAP_MS before it asks again.
+    bool stop_requested();
 
 private:
     static int wait_for_lock(void* con, int tries);
+    static int check_progress(void* con);
     // When the present wait began.
     std::int64_t wait_started_ms;
+    // When stop_waiting was last asked outside a lock wait.
+    std::int64_t stop_asked_ms;
 };
 
 }  // namespace sqlite

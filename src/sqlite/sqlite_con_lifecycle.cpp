@@ -68,7 +68,9 @@ sqlite_con::sqlite_con(const std::string& db_file, std::ostream& log_stream, int
       stop_waiting(nullptr),
       lock_wait_expired(false),
       lock_wait_stopped(false),
-      wait_started_ms(0) {
+      statement_stopped(false),
+      wait_started_ms(0),
+      stop_asked_ms(0) {
     log_stream.imbue(environment_locale());
 }
 
@@ -100,6 +102,7 @@ bool sqlite_con::open(int flags) {
         return false;
     }
     install_lock_wait();
+    install_progress_check();
     // By default a double-quoted name that matches no column is read as a text
     // literal, so a misspelt column would fill the output with its own name.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int*>(nullptr));
@@ -114,6 +117,7 @@ bool sqlite_con::begin() {
     if (verbose) log_stream << "[sqlite_con] Begin Database transaction.\n";
     lock_wait_expired = false;
     lock_wait_stopped = false;
+    statement_stopped = false;
     last_result = exec_plain(db, "BEGIN IMMEDIATE");
     if (last_result != SQLITE_OK) {
         log_result("[sqlite_con] begin ERROR: ", last_result);

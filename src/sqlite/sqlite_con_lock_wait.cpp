@@ -1,5 +1,7 @@
 #include "sqlite/sqlite_con.h"
 
+#include "sqlite/clock_ms.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -7,12 +9,6 @@
 namespace sqlite {
 
 namespace {
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Short sleeps first, so that a lock let go at once costs little; then longer
 // ones, so that a long wait does not spin.

@@ -11,6 +11,8 @@ const int sqlite_con::SYNC_OFF;
 const int sqlite_con::SYNC_NORMAL;
 const int sqlite_con::SYNC_FULL;
 const int sqlite_con::BUSY_TIMEOUT_MS;
+const int sqlite_con::PROGRESS_STEPS;
+const int sqlite_con::PROGRESS_GAP_MS;
 
 const std::string sqlite_con::JRNL_DELETE = "DELETE";
 const std::string sqlite_con::JRNL_TRUNCATE = "TRUNCATE";

@@ -1,3 +1,4 @@
+#include "expansion/entry/entry_failure.h"
 #include "rconsole/rconsole.h"
 
 #include "r_session.h"
@@ -24,4 +25,23 @@ TEST(UserInterrupt, SeenWhilePrintingIsRememberedAndEveryTextStillPrinted) {
     EXPECT_TRUE(r_take_interrupt());
     EXPECT_FALSE(r_interrupt_requested());
     EXPECT_EQ(take_console_text(), printed);
+}
+
+// A body that ran to its end has done what it did (a run has committed): an
+// interrupt that came too late to stop it is taken from R and dropped, so
+// that the call returns normally; one that stopped the body is kept.
+TEST(UserInterrupt, AfterTheBodyRanToItsEndIsDroppedAndInsideItKept) {
+    r_take_interrupt();
+    const entry_failure finished = catch_failure([] { std::raise(SIGINT); });
+    EXPECT_FALSE(finished.interrupted);
+    EXPECT_EQ(std::string(finished.error), "");
+    // Nothing is left pending in R either.
+    EXPECT_FALSE(r_interrupt_requested());
+
+    const entry_failure stopped = catch_failure([] {
+        std::raise(SIGINT);
+        if (r_interrupt_requested()) throw run_interrupted();
+    });
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_FALSE(r_interrupt_requested());
 }

@@ -50,6 +50,12 @@ std::string in_use(const std::string& path) {
            "unfinished result); finish it, or disconnect, and try again.";
 }
 
+std::string open_in_wal_mode(const std::string& path) {
+    return "[expand_table] '" + path +
+           "' is open in WAL mode through another SQLite library in this R session; disconnect "
+           "that connection (even an idle one), and try again.";
+}
+
 const char* const rollback_db = "CREATE TABLE t(a); INSERT INTO t VALUES (1);";
 const char* const wal_db = "PRAGMA journal_mode = WAL; CREATE TABLE t(a); INSERT INTO t VALUES (1);";
 
@@ -85,7 +91,7 @@ TEST(HoldsPosixLock, CountsOnlyLocksThisProcessHoldsOnTheFileInodes) {
     }
 }
 
-TEST(CheckFileNotShared, RefusesAFileThisProcessLocksOrHasOpenInWalMode) {
+TEST(CheckFileNotShared, RefusesAFileThisProcessLocksOrHasOpenInWalModeWithItsOwnReason) {
     const test_db rollback(rollback_db);
     const test_db wal(wal_db);
     EXPECT_EQ(refusal(rollback.path() + ".missing"), "");
@@ -99,6 +105,11 @@ TEST(CheckFileNotShared, RefusesAFileThisProcessLocksOrHasOpenInWalMode) {
     {
         const open_file locked(rollback.path(), true);
         EXPECT_EQ(refusal(rollback.path()), in_use(rollback.path()));
+        // The file of a URI, which SQLite opens as well as the plain path.
+        for (const std::string& uri : {"file:" + rollback.path(), "file://" + rollback.path() +
+                                                                      "?mode=rw"}) {
+            EXPECT_EQ(refusal(uri), in_use(uri));
+        }
     }
     {
         const open_file locked(rollback.path() + "-journal", true);
@@ -111,6 +122,8 @@ TEST(CheckFileNotShared, RefusesAFileThisProcessLocksOrHasOpenInWalMode) {
     {
         // Our close would checkpoint and unlink -wal/-shm under that user.
         const open_file connected(wal.path(), false);
-        EXPECT_EQ(refusal(wal.path()), in_use(wal.path()));
+        EXPECT_EQ(refusal(wal.path()), open_in_wal_mode(wal.path()));
+        const open_file locked(wal.path() + "-shm", true);
+        EXPECT_EQ(refusal(wal.path()), open_in_wal_mode(wal.path()));
     }
 }

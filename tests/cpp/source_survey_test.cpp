@@ -11,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using sqlite::sqlite_con;
@@ -173,3 +174,19 @@ TEST(RunWarning, JoinsEveryFindingInOneSentence) {
 }
 
 }  // namespace
+
+TEST(RunWarning, NamesWhatTheReplaceOfTheOldOutputDroppedOrRedirected) {
+    const std::vector<std::pair<old_output_dependents, std::string>> cases = {
+        {{{"index 'i'"}, {}}, "the old output table's index 'i' was dropped with it"},
+        {{{"index 'i'", "trigger 't'"}, {"c"}},
+         "the old output table's index 'i' and trigger 't' were dropped with it; foreign keys of "
+         "table 'c' referred to the old output table and now refer to the new one"},
+        {{{}, {"a", "b", "c"}},
+         "foreign keys of tables 'a', 'b' and 'c' referred to the old output table and now refer "
+         "to the new one"}};
+    for (const auto& c : cases) {
+        run_findings findings;
+        findings.old_output = c.first;
+        EXPECT_EQ(run_warning(findings), "[expand_table] " + c.second + ".");
+    }
+}

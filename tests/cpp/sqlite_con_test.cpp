@@ -445,6 +445,42 @@ TEST(SqliteConLocks, AWaitThatIsToldToStopEndsAtOnceAndSaysSo) {
     EXPECT_EQ(c.con.last_result, SQLITE_BUSY);
 }
 
+// A statement that gives no row for a long time (here a count to a billion)
+// is stopped from inside SQLite, but only once PROGRESS_GAP_MS have passed
+// since the caller last asked itself, and every later long one with it.
+TEST(SqliteConProgress, ALongStatementIsToldToStopWithinTheGapAndSaysSo) {
+    test_db db(numbers_table);
+    logged_con c(db.path(), 0);
+    c.con.stop_waiting = always_stop;
+    const char* count =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1e9) "
+        "SELECT count(*) FROM n;";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(c.con.stop_requested());
+    EXPECT_FALSE(c.con.exec_callback(count, nullptr, nullptr));
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Whole milliseconds of the clock: up to one less by the finer one.
+    EXPECT_GE(took, std::chrono::milliseconds(sqlite_con::PROGRESS_GAP_MS - 1));
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(c.con.last_result, SQLITE_INTERRUPT);
+    EXPECT_TRUE(c.con.statement_stopped);
+    EXPECT_FALSE(c.con.exec_callback(count, nullptr, nullptr));
+    // Short statements still run, and the next transaction starts afresh.
+    EXPECT_TRUE(c.con.begin());
+    EXPECT_FALSE(c.con.statement_stopped);
+    EXPECT_TRUE(c.con.rollback());
+}
+
+TEST(SqliteConProgress, WithoutAStopQuestionNothingIsCutShort) {
+    test_db db(numbers_table);
+    logged_con c(db.path(), 0);
+    EXPECT_FALSE(c.con.stop_requested());
+    EXPECT_TRUE(c.con.exec_callback(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1e6) "
+        "SELECT count(*) FROM n;", nullptr, nullptr));
+    EXPECT_FALSE(c.con.statement_stopped);
+}
+
 TEST(SqliteConLocks, BeginTakesTheWriteLockAtOnce) {
     test_db db(numbers_table);
     logged_con c(db.path(), 0);

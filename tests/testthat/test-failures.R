@@ -73,7 +73,14 @@ test_that("an output table that cannot be dropped is an R error that says why an
   path <- source_db()
   run_sql(path, c("CREATE VIEW out AS SELECT * FROM src", "CREATE INDEX out2 ON src (x)"))
   before <- read_sql(path, "SELECT type, name FROM sqlite_master ORDER BY name")
-  expect_error(expand(path), "Drop table error! (use DROP VIEW to delete view out)", fixed = TRUE)
+  error_of <- function(expr) tryCatch({
+    expr
+    "no error"
+  }, error = conditionMessage)
+  # The .Call entry point keeps its bare message; the R function says what it means.
+  expect_equal(error_of(expand_native(path)), "Drop table error! (use DROP VIEW to delete view out)")
+  expect_equal(error_of(expand(path)), paste("[expand_table] Drop table error! (use DROP VIEW to",
+                                             "delete view out); nothing was changed."))
   expect_error(expand(path, out_table = "out2"),
                "[expand_table] Create table error! (there is already an index named out2)",
                fixed = TRUE)
@@ -127,6 +134,33 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
     sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.", 2:11),
     "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
+})
+
+test_that("a source value of a megabyte reaches the log and the warning cut to 200 characters", {
+  # 1e6 characters of two bytes each, made by SQLite itself.
+  long <- "replace(hex(zeroblob(500000)), '0', '\u00e9')"
+  path <- local_db(c(
+    "CREATE TABLE src (id, b, e, x, amt)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)",
+          "INSERT INTO src SELECT i ||", long, ", NULL, 2, 'n', 1 FROM n"),
+    paste("INSERT INTO src SELECT 'f' ||", long, ", '1.5' ||", long, ", 2, 'f', 2")
+  ))
+  cut <- function(text) paste0(substr(text, 1, 200), "...")
+  long_text <- strrep("\u00e9", 1e6)
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand_with(path, method))
+    expect_identical(outcome$value, 2L, info = method)
+    expect_equal(outcome$output, c(
+      sprintf("[expand_table.expand_callback] NULL range bound in source row %s; row skipped.",
+              vapply(paste0(1:10, long_text), cut, "")),
+      "[expand_table] 2 further source rows with a NULL range bound were not shown."
+    ), info = method)
+    expect_equal(outcome$warnings, paste0(
+      "[expand_table] 12 source rows with a NULL range bound were skipped; 1 source rows have ",
+      "range bounds that are not whole numbers (first: source row ", cut(paste0("f", long_text)),
+      ", '", cut(paste0("1.5", long_text)), "'); they were read by their leading digits."
+    ), info = method)
+  }
 })
 
 test_that("a source that fails part way rolls back and says why, whatever the method and journal", {

@@ -63,12 +63,14 @@ test_that("a read-only database or folder gives an R error and the file stays as
   in_read_only_folder <- user_database(file.path(dir, "read-only folder", "db.sqlite"))
   Sys.chmod(file.path(dir, "read-only folder"), "555")
   withr::defer(Sys.chmod(file.path(dir, "read-only folder"), "755"))
+  drop_error <- paste("[expand_table] Drop table error! (attempt to write a readonly database);",
+                      "nothing was changed.")
   cases <- list(
-    list(path = read_only, error = "Drop table error! (attempt to write a readonly database)"),
+    list(path = read_only, error = drop_error),
     list(path = read_only_without_out,
          error = "[expand_table] Create table error! (attempt to write a readonly database)"),
     # No rollback journal can be made beside the file.
-    list(path = in_read_only_folder, error = "Drop table error! (attempt to write a readonly database)")
+    list(path = in_read_only_folder, error = drop_error)
   )
   before <- file_snapshot(dir)
   # root may write whatever it likes; without that power it meets the modes

@@ -123,14 +123,33 @@ test_that("a reader that starts during the run and holds past the wait stops it,
                       function() expand(path, source_table = source), after_run = TRUE)
   expect_true(run$held)
   expect_null(run$holder_error)
-  # Whether the run meets the reader at a cache spill or at its commit.
-  expect_true(run$error %in% c(lock_message, "[expand_table] Commit error! (database is locked)"),
-              info = run$error)
+  # Whether the run meets the reader at a cache spill or at its commit, the same message.
+  expect_equal(run$error, lock_message)
   expect_lte(length(run$output), 2)
   expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
   expect_equal(source_digest(path), digest)
   expect_equal(integrity(path), "ok")
   expect_false(file.exists(journal(path)))
+})
+
+test_that("a reader that holds its lock past the wait at the commit gives the lock message", {
+  skip_under_valgrind()
+  path <- long_source_db(1e6, 1)
+  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')",
+                  "CREATE VIEW few AS SELECT * FROM src ORDER BY x DESC LIMIT 3"))
+  digest <- source_digest(path)
+  # Three output rows need no cache spill: the reader meets the run only at its commit,
+  # both for the R function and for the .Call entry point.
+  for (call in list(expand, expand_native)) {
+    run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
+                        function() call(path, source_table = "few"), after_run = TRUE)
+    expect_true(run$held)
+    expect_equal(run$error, lock_message)
+    expect_equal(run$output, "[sqlite_con] commit ERROR: SQLITE_BUSY\t5\tThe database file is locked")
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+    expect_equal(source_digest(path), digest)
+    expect_false(file.exists(journal(path)))
+  }
 })
 
 test_that("an interrupt ends a run that waits for a reader's lock at once, nothing changed", {

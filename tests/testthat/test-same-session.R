@@ -12,6 +12,12 @@ the_message <- function(path) {
          "(an open transaction or an unfinished result); finish it, or disconnect, and try again.")
 }
 
+# Any connection to a WAL file, even an idle one, is in the way.
+wal_message <- function(path) {
+  paste0("[expand_table] '", path, "' is open in WAL mode through another SQLite library in this ",
+         "R session; disconnect that connection (even an idle one), and try again.")
+}
+
 # Runs sql on path from another process, with no busy timeout; returns the rows
 # of a final SELECT, TRUE when it only wrote, or the error message.
 from_other_process <- function(path, sql) {
@@ -80,37 +86,59 @@ refusal_cases <- list(
        ids = with_user_row)
 )
 
+# The user's connection and the run's db_path may name the file by its path or
+# by a "file:" URI, which SQLite opens as well; given the connection itself,
+# the run names the file by the absolute path that SQLite reports, or, while a
+# result of the connection is unfinished (asking would close it), by the name
+# that the connection was opened with.
+namings <- list(
+  list(name = "the path", connect = identity, db_path = function(path, con) path,
+       shown = function(path, case) path),
+  list(name = "a file: URI", connect = identity,
+       db_path = function(path, con) paste0("file:", path, "?mode=rw"),
+       shown = function(path, case) paste0("file:", path, "?mode=rw")),
+  list(name = "a connection opened with a file: URI", connect = function(path) paste0("file:", path),
+       db_path = function(path, con) con,
+       shown = function(path, case) {
+         if (case$name == "unfinished result") paste0("file:", path) else path
+       })
+)
+
 for (case in refusal_cases) {
-  test_that(paste0("the run refuses a file of this session's connection (", case$name,
-                   "), and that connection keeps working"), {
-    skip_without_proc()
-    skip_under_valgrind()
-    path <- shared_db(case$wal)
-    con <- DBI::dbConnect(RSQLite::SQLite(), path)
-    # A test cut short (a skip on CRAN) may leave the result of its case open.
-    withr::defer(if (DBI::dbIsValid(con)) suppressWarnings(DBI::dbDisconnect(con)))
-    started <- case$start(con)
-    journal_before <- file.exists(journal(path))
+  for (naming in namings) {
+    test_that(paste0("the run refuses a file of this session's connection (", case$name,
+                     "; named by ", naming$name, "), and that connection keeps working"), {
+      skip_without_proc()
+      skip_under_valgrind()
+      path <- shared_db(case$wal)
+      con <- DBI::dbConnect(RSQLite::SQLite(), naming$connect(path))
+      # A test cut short (a skip on CRAN) may leave the result of its case open.
+      withr::defer(if (DBI::dbIsValid(con)) suppressWarnings(DBI::dbDisconnect(con)))
+      started <- case$start(con)
+      journal_before <- file.exists(journal(path))
 
-    error <- tryCatch({
-      expand(path)
-      NULL
-    }, error = conditionMessage)
-    expect_equal(error, the_message(path))
+      error <- tryCatch({
+        expand(naming$db_path(path, con))
+        NULL
+      }, error = conditionMessage)
+      message <- if (case$wal) wal_message else the_message
+      expect_equal(error, message(naming$shown(path, case)))
 
-    expect_equal(file.exists(journal(path)), journal_before)
-    if (case$blocks_writers) {
-      expect_equal(from_other_process(path, c("BEGIN IMMEDIATE", "DELETE FROM src", "COMMIT")),
-                   "database is locked")
-    }
-    case$finish(con, started)
-    # Another process sees what the user wrote after the refusal.
-    expect_equal(from_other_process(path, user_ids), case$ids)
-    DBI::dbDisconnect(con)
-    expect_equal(read_sql(path, user_ids), case$ids)
-    expect_equal(integrity(path), "ok")
-    expect_equal(read_sql(path, "SELECT kept FROM out")$kept, "earlier output")
-  })
+      expect_equal(file.exists(journal(path)), journal_before)
+      # A writer in another process still waits for the user's transaction or reader.
+      if (case$blocks_writers) {
+        expect_equal(from_other_process(path, c("BEGIN IMMEDIATE", "DELETE FROM src", "COMMIT")),
+                     "database is locked")
+      }
+      case$finish(con, started)
+      # Another process sees what the user wrote after the refusal: no row was lost.
+      expect_equal(from_other_process(path, user_ids), case$ids)
+      DBI::dbDisconnect(con)
+      expect_equal(read_sql(path, user_ids), case$ids)
+      expect_equal(integrity(path), "ok")
+      expect_equal(read_sql(path, "SELECT kept FROM out")$kept, "earlier output")
+    })
+  }
 }
 
 test_that("an idle connection of this session on a rollback-journal file does not stop the run", {

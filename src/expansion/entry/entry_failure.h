@@ -26,6 +26,12 @@ entry_failure catch_failure(Body body) {
     entry_failure failure;
     try {
         body();
+        // What the body did stands (a run has committed): an interrupt that
+        // came too late to stop it is taken from R and dropped, so that the
+        // call returns normally instead of reporting a finished run as stopped.
+        r_interrupt_requested();
+        r_take_interrupt();
+        return failure;
     } catch (const run_interrupted&) {
         failure.interrupted = true;
     } catch (const std::exception& exception) {

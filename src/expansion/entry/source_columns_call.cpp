@@ -31,11 +31,12 @@ extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
     });
     raise_failure(failure);
 
-    const char* names[] = {"tables", "columns", "types", ""};
+    const char* names[] = {"file", "tables", "columns", "types", ""};
     SEXP result = Rf_protect(Rf_mkNamed(VECSXP, names));
-    SET_VECTOR_ELT(result, 0, strings(layout.tables));
-    SET_VECTOR_ELT(result, 1, strings(layout.columns));
-    SET_VECTOR_ELT(result, 2, strings(layout.types));
+    SET_VECTOR_ELT(result, 0, Rf_ScalarString(Rf_mkCharCE(layout.file.c_str(), CE_UTF8)));
+    SET_VECTOR_ELT(result, 1, strings(layout.tables));
+    SET_VECTOR_ELT(result, 2, strings(layout.columns));
+    SET_VECTOR_ELT(result, 3, strings(layout.types));
     Rf_unprotect(1);
     return result;
 }

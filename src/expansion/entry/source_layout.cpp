@@ -1,5 +1,6 @@
 #include "expansion/entry/source_layout.h"
 
+#include "expansion/run/database_file.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/shared_file_check.h"
@@ -37,11 +38,15 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     // Opening and closing the file here would drop the locks that another SQLite
     // library in this process holds on it.
     check_file_not_shared(db_path);
+    source_layout layout;
+    layout.file = database_file(db_path);
+    if (layout.file.empty()) return layout;
     // The connection's log is not shown: a failure reaches the caller as the error.
     std::ostringstream log;
-    sqlite_con con(db_path, log, 0);
-    open_database(con, SQLITE_OPEN_READONLY);
-    source_layout layout;
+    sqlite_con con(layout.file, log, 0);
+    // Read-write (SQLite falls back to reading a file it may not write), so
+    // that a journal left by a crash is rolled back rather than refused.
+    open_database(con, SQLITE_OPEN_READWRITE);
     // The file is read only here, so a folder or a file that vanished is first noticed now.
     if (!con.exec_callback(tables_query, add_table, &layout)) {
         check_lock_wait(con);

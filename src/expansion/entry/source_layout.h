@@ -7,6 +7,9 @@
 // What the R function checks the caller's names against before a run: the
 // tables and views of the file, and the source's columns with their types.
 struct source_layout {
+    // The file that the database name stands for (database_file); empty for
+    // an in-memory database, which is not read.
+    std::string file;
     // Tables and views by name, without SQLite's own (sqlite_...).
     std::vector<std::string> tables;
     // The source's columns as PRAGMA table_info lists them, and their declared
@@ -15,8 +18,9 @@ struct source_layout {
     std::vector<std::string> types;
 };
 
-// Reads the layout through a read-only connection, which never creates the
-// file. Throws expansion_error when the file cannot be opened or read.
+// Reads the layout of the file that db_path names through a connection that
+// never creates the file; a journal left by a crash is rolled back on the way.
+// Throws expansion_error when the file cannot be opened or read.
 source_layout read_source_layout(const std::string& db_path, const std::string& source_table);
 
 #endif

@@ -1,5 +1,7 @@
 #include "expansion/methods/row_reports.h"
 
+#include "expansion/values/shown_value.h"
+
 bool is_lasting_failure(int result) {
     switch (result) {
     case SQLITE_FULL:
@@ -11,6 +13,7 @@ bool is_lasting_failure(int result) {
     case SQLITE_CORRUPT:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
+    case SQLITE_INTERRUPT:
         return true;
     default:
         return false;
@@ -20,6 +23,11 @@ bool is_lasting_failure(int result) {
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix) {
     stmt.last_result = result;
+    // The user stopped the statement: no failure of the row, nothing to log.
+    if (result == SQLITE_INTERRUPT) {
+        job.interrupted = true;
+        return false;
+    }
     if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.failed_count <= reported_failures) {
         stmt.con.log_result(prefix, result);
@@ -34,7 +42,7 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
 void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id) {
     if (++job.null_bound_rows <= reported_failures) {
         log_stream << "[expand_table.expand_callback] NULL range bound in source row "
-                   << (id != nullptr ? id : "NULL") << "; row skipped.\n";
+                   << (id != nullptr ? shown_value(id) : "NULL") << "; row skipped.\n";
     }
 }
 

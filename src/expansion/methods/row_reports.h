@@ -10,18 +10,19 @@
 constexpr std::uint64_t reported_failures = 10;
 
 // Failures of the file, the lock or the memory rather than of one row's
-// values: no later insert of the run can escape them.
+// values, and the user's interrupt: no later insert of the run can escape them.
 bool is_lasting_failure(int result);
 
 // Counts a failed insert of the job and, within the limit, logs the statement's
 // error line (prefix and the result message) and the callback's. Returns false
 // when the failure is one that every further insert would meet too: the run
-// must stop, and the job keeps its result and message.
+// must stop, and the job keeps its result and message. An interrupted
+// statement is no failure: it only marks the job interrupted.
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
                           const char* prefix);
 
 // Counts a source row skipped for a NULL range bound and, within the limit,
-// logs it with its id (null: "NULL").
+// logs it with its id (null: "NULL"), cut as shown_value cuts it.
 void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id);
 
 // Logs how many failures and skipped rows were counted beyond the limit.

@@ -4,6 +4,7 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
@@ -53,6 +54,8 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
+            // Before anything changes: what replacing the old output would break.
+            const old_output_dependents old_output = check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             const source_survey_counts survey = survey_run_source(con, params);
             // What the pass found out tells the method how to write positions.
@@ -75,9 +78,13 @@ run_outcome run_expansion(const run_params& params) {
             }
             log_unreported(job, log_stream);
             check_run_completed(con, job, query_error);
-            if (!con.commit()) close_on_failure(con, "[expand_table] Commit error!");
+            if (!con.commit()) {
+                // A reader that held its lock past the wait, or the user who ended the wait.
+                check_lock_wait(con);
+                close_on_failure(con, "[expand_table] Commit error!");
+            }
             outcome.row_count = job.row_count;
-            outcome.warning = run_warning(gather_findings(job, survey));
+            outcome.warning = run_warning(gather_findings(job, survey, old_output));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

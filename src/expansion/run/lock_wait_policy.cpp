@@ -7,6 +7,6 @@ const char* const lock_timeout_message =
     "was changed.";
 
 void check_lock_wait(const sqlite::sqlite_con& con) {
-    if (con.lock_wait_stopped) throw run_interrupted();
+    if (con.lock_wait_stopped || con.statement_stopped) throw run_interrupted();
     if (con.lock_wait_expired) throw expansion_error(lock_timeout_message);
 }

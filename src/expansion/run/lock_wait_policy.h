@@ -6,14 +6,16 @@
 // The run's one message for a lock that another connection held too long.
 extern const char* const lock_timeout_message;
 
-// Throws run_interrupted when the user ended a lock wait, and expansion_error
-// with lock_timeout_message when a wait ran out of time; otherwise nothing.
+// Throws run_interrupted when the user ended a lock wait or a statement, and
+// expansion_error with lock_timeout_message when a wait ran out of time;
+// otherwise nothing.
 void check_lock_wait(const sqlite::sqlite_con& con);
 
-// True once a lock wait gave up. A wait inside a statement step (a cache
-// spill, say) may not fail the step, yet the run cannot go on without its lock.
+// True once a lock wait gave up or the user stopped a statement. A wait
+// inside a statement step (a cache spill, say) may not fail the step, yet the
+// run cannot go on without its lock.
 inline bool lock_wait_ended(const sqlite::sqlite_con& con) {
-    return con.lock_wait_expired || con.lock_wait_stopped;
+    return con.lock_wait_expired || con.lock_wait_stopped || con.statement_stopped;
 }
 
 #endif

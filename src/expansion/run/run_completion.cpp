@@ -2,6 +2,7 @@
 
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/lock_wait_policy.h"
+#include "rconsole/rconsole.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ void throw_source_failure(int result, const std::string& message) {
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error) {
     check_lock_wait(con);
-    if (job.interrupted) throw run_interrupted();
+    // Asked once more, for an interrupt that came after the last row.
+    if (job.interrupted || r_interrupt_requested()) throw run_interrupted();
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
     if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
     if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {

@@ -1,5 +1,7 @@
 #include "expansion/run/run_warning.h"
 
+#include "expansion/values/shown_value.h"
+
 namespace {
 
 void add_counts(column_counts& counts, const std::string& name, std::uint64_t count) {
@@ -15,10 +17,36 @@ void add_column_parts(std::vector<std::string>& parts, const column_counts& coun
     }
 }
 
+// "a", "a and b", "a, b and c".
+std::string listing(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+void add_old_output_parts(std::vector<std::string>& parts, const old_output_dependents& old) {
+    if (!old.dropped.empty()) {
+        parts.push_back("the old output table's " + listing(old.dropped) +
+                        (old.dropped.size() == 1 ? " was" : " were") + " dropped with it");
+    }
+    if (!old.referring_tables.empty()) {
+        std::vector<std::string> tables;
+        for (const std::string& name : old.referring_tables) tables.push_back("'" + name + "'");
+        parts.push_back("foreign keys of " +
+                        std::string(tables.size() == 1 ? "table " : "tables ") + listing(tables) +
+                        " referred to the old output table and now refer to the new one");
+    }
+}
+
 }  // namespace
 
-run_findings gather_findings(const expand_job& job, const source_survey_counts& survey) {
+run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
+                             const old_output_dependents& old_output) {
     run_findings findings;
+    findings.old_output = old_output;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
@@ -56,10 +84,11 @@ std::string run_warning(const run_findings& findings) {
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: "
-                        "source row " + findings.first_fractional_id + ", '" +
-                        findings.first_fractional_text +
+                        "source row " + shown_value(findings.first_fractional_id.c_str()) + ", '" +
+                        shown_value(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }
+    add_old_output_parts(parts, findings.old_output);
     add_column_parts(parts, findings.rounded_copy_values, "copy",
                      "have more than 15 significant digits and were stored rounded to 15");
     add_column_parts(parts, findings.infinite_copy_values, "copy",

@@ -2,6 +2,7 @@
 #define QUORVANE_RUN_WARNING_H
 
 #include "expansion/expansion.h"
+#include "expansion/run/old_output_check.h"
 #include "expansion/run/source_survey.h"
 
 #include <cstdint>
@@ -29,9 +30,12 @@ struct run_findings {
     column_counts infinite_copy_values;
     column_counts nul_copy_values;
     column_counts rounded_expansion_values;
+    // What the replace of the old output table dropped or redirected.
+    old_output_dependents old_output;
 };
 
-run_findings gather_findings(const expand_job& job, const source_survey_counts& survey);
+run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
+                             const old_output_dependents& old_output);
 
 // The run's one R warning, every finding in one sentence; empty when there is
 // nothing to say.

@@ -6,6 +6,7 @@
 // caller which connections to finish or close first.
 #ifdef __linux__
 
+#include "expansion/run/database_file.h"
 #include "expansion/run/expansion_error.h"
 
 #include <dirent.h>
@@ -92,11 +93,18 @@ bool holds_posix_lock(std::istream& proc_locks, pid_t pid, const std::vector<ino
 }
 
 void check_file_not_shared(const std::string& db_path) {
+    const std::string file = database_file(db_path);
     struct stat db;
-    if (stat(db_path.c_str(), &db) != 0) return;
+    if (file.empty() || stat(file.c_str(), &db) != 0) return;
+    // Finishing a transaction would not help here: any connection keeps the WAL state.
+    if (wal_file_open_elsewhere(db)) {
+        throw expansion_error("[expand_table] '" + db_path +
+                              "' is open in WAL mode through another SQLite library in this R "
+                              "session; disconnect that connection (even an idle one), and try "
+                              "again.");
+    }
     std::ifstream proc_locks("/proc/locks");
-    if (holds_posix_lock(proc_locks, getpid(), database_inodes(db_path, db)) ||
-        wal_file_open_elsewhere(db)) {
+    if (holds_posix_lock(proc_locks, getpid(), database_inodes(file, db))) {
         throw expansion_error("[expand_table] '" + db_path +
                               "' is in use by another SQLite connection in this R session (an "
                               "open transaction or an unfinished result); finish it, or "

@@ -3,9 +3,11 @@
 
 #include <string>
 
-// Throws expansion_error (src/expansion/run/expansion_error.h) with the message below when this
-// process already uses the database file through another SQLite library in a way that
-// opening and closing it here would break. Does nothing for a path that does not exist.
+// Throws expansion_error (src/expansion/run/expansion_error.h) when this process already uses
+// the database file through another SQLite library in a way that opening and closing it
+// here would break: one message for a WAL file open elsewhere, one for a lock held. The
+// file is the one SQLite opens for db_path (a "file:" URI's path, say); nothing happens
+// when it does not exist or is in memory.
 //
 // POSIX locks belong to the process, so closing our descriptor of the file drops the
 // locks another SQLite library in this process holds on it, and that library's WAL

@@ -150,7 +150,7 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
         if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts, checked.get());
         if (--countdown == 0) {
             countdown = expand_job_interrupt_interval;
-            if (r_interrupt_requested()) throw run_interrupted();
+            if (con.stop_requested()) throw run_interrupted();
         }
     }
     if (result != SQLITE_DONE) {

@@ -10,7 +10,8 @@
 std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text);
 
 // Closes the connection (rolling back what the run began) and throws
-// expansion_error with sqlite_failure's text, read before the close loses it.
+// expansion_error with sqlite_failure's text, read before the close loses it;
+// run_interrupted instead when the user's interrupt stopped the step.
 [[noreturn]] void close_on_failure(sqlite::sqlite_con& con, const std::string& text);
 
 #endif

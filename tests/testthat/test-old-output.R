@@ -1,0 +1,78 @@
+# What replacing the old output table would break: virtual tables and their
+# shadow tables are refused, what depends on it is named in the warning.
+
+test_that("a virtual table or a shadow table of one is refused as out_table before anything changes", {
+  path <- source_db(c("(1, 1, 3, 'x', 30)", "(2, 4, 5, 'y', 2)"))
+  run_sql(path, c("CREATE VIRTUAL TABLE notes USING fts5(body)",
+                  "INSERT INTO notes VALUES ('quiet river'), ('loud river'), ('quiet hill')",
+                  # Named like a shadow table, but the module keeps nothing there.
+                  "CREATE TABLE notes_backup (kept)", "INSERT INTO notes_backup VALUES (1)"))
+  digest <- source_digest(path)
+  searched <- function() {
+    read_sql(path, "SELECT count(*) AS n FROM notes WHERE notes MATCH 'quiet'")$n
+  }
+  refusals <- c(
+    notes = paste("[expand_table] out_table 'notes' is a virtual table: replacing it would",
+                  "destroy what its module keeps; nothing was changed."),
+    notes_data = paste("[expand_table] out_table 'notes_data' is a shadow table of the virtual",
+                       "table 'notes', which keeps its data there: replacing it would destroy",
+                       "that table; nothing was changed."),
+    NOTES_IDX = paste("[expand_table] out_table 'NOTES_IDX' is a shadow table of the virtual",
+                      "table 'notes', which keeps its data there: replacing it would destroy",
+                      "that table; nothing was changed."))
+  calls <- list(
+    rows = function(out) expand(path, out_table = out),
+    bulk = function(out) .Call("expand_table_with", c(path, "src", out, "b", "e", "pos"), "x",
+                               "TEXT", "amt", 0L, FALSE, "bulk", PACKAGE = "quorvane"),
+    call = function(out) expand_native(path, out_table = out))
+  for (out in names(refusals)) for (call in names(calls)) {
+    expect_error(calls[[call]](out), refusals[[out]], fixed = TRUE, info = paste(out, call))
+    expect_equal(searched(), 2L)
+    expect_equal(source_digest(path), digest)
+    expect_equal(integrity(path), "ok")
+    expect_false(file.exists(journal(path)))
+  }
+  expect_identical(expand(path, out_table = "notes_backup"), 5L)
+  expect_equal(nrow(out_rows(path, "notes_backup")), 5)
+  expect_equal(searched(), 2L)
+  expect_equal(integrity(path), "ok")
+})
+
+test_that("indexes, triggers and foreign keys of the old output table are named in the warning", {
+  path <- source_db(c("(1, 1, 3, 'x', 30)", "(2, 4, 5, 'y', 2)"))
+  run_sql(path, c(
+    "CREATE TABLE out (id INTEGER PRIMARY KEY, label UNIQUE)",
+    "INSERT INTO out VALUES (1, 'old')",
+    "CREATE INDEX by_label ON out (label)",
+    "CREATE TABLE log (entry)",
+    "CREATE TRIGGER logged AFTER INSERT ON out BEGIN INSERT INTO log VALUES (new.id); END",
+    "CREATE INDEX \"by id\" ON out (id, label)",
+    "CREATE TABLE child (id INTEGER PRIMARY KEY, out_id REFERENCES out (id))",
+    "INSERT INTO child VALUES (1, 1)",
+    "CREATE TABLE other_child (out_id REFERENCES OUT)"))
+  digest <- source_digest(path)
+  warning <- paste(
+    "[expand_table] the old output table's index 'by_label', trigger 'logged' and index 'by id'",
+    "were dropped with it; foreign keys of tables 'child' and 'other_child' referred to the old",
+    "output table and now refer to the new one.")
+  calls <- list(rows = function(path) expand(path),
+                bulk = function(path) expand_with(path, "bulk"),
+                call = function(path) expand_native(path))
+  for (call in names(calls)) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    expect_warning(expect_identical(calls[[call]](copy), 5L), warning, fixed = TRUE, info = call)
+    expect_equal(out_state(copy, 5), "complete", info = call)
+    expect_equal(read_sql(copy, "SELECT name FROM sqlite_master WHERE tbl_name = 'out'")$name,
+                 "out")
+    expect_equal(read_sql(copy, "SELECT * FROM child"), data.frame(id = 1L, out_id = 1L))
+    expect_equal(nrow(read_sql(copy, "SELECT * FROM log")), 0)
+    expect_equal(source_digest(copy), digest)
+    expect_equal(integrity(copy), "ok")
+  }
+  # A second run finds only the foreign keys left to name.
+  expect_warning(expand(path))
+  expect_warning(expand(path), paste(
+    "[expand_table] foreign keys of tables 'child' and 'other_child' referred to the old output",
+    "table and now refer to the new one."), fixed = TRUE)
+})

@@ -49,6 +49,9 @@ struct expand_job {
     sqlite3_stmt* source = nullptr;
     // The bounds are ISO dates, and the positions are written as such.
     bool date_positions = false;
+    // A source value that the run cannot expand, as the R error that ends
+    // the run; empty while there is none.
+    std::string refusal;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion

@@ -6,6 +6,9 @@
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 
+#include <iterator>
+#include <new>
+
 namespace {
 
 const char* value_text(sqlite3_value* value) {
@@ -24,17 +27,6 @@ std::string row_id(sqlite3_stmt* stmt) {
     default:
         return shown_text(value_text(id));
     }
-}
-
-// A TEXT that SQLite would store as a number in a column of REAL or NUMERIC
-// affinity: a decimal number with blanks around it, say, but no hex or
-// thousands separator. Judged on a copy: the conversion changes the value.
-bool is_number_text(sqlite3_value* value) {
-    sqlite3_value* copy = sqlite3_value_dup(value);
-    if (copy == nullptr) throw std::bad_alloc();
-    const int type = sqlite3_value_numeric_type(copy);
-    sqlite3_value_free(copy);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
 enum class bound_kind { number, date, refused };
@@ -77,12 +69,31 @@ std::string bounds_text(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-checked_values::checked_values(const run_params& params)
-    : params_(params),
-      whole_ids_(params.method == "rows"),
-      first_exp_column_(static_cast<int>(params.copy_cols.size()) + 3) {}
+// Judged on a copy: the conversion changes the value.
+bool is_number_text(sqlite3_value* value) {
+    sqlite3_value* copy = sqlite3_value_dup(value);
+    if (copy == nullptr) throw std::bad_alloc();
+    const int type = sqlite3_value_numeric_type(copy);
+    sqlite3_value_free(copy);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
 
-bool checked_values::check_row(sqlite3_stmt* stmt, source_survey_counts& counts) {
+std::string expansion_value_refusal(sqlite3_stmt* stmt, int column, const std::string& name) {
+    return "source row " + row_id(stmt) + ": the value " +
+           shown_value(sqlite3_column_value(stmt, column)) + " of expansion column '" + name +
+           "' is not a number; nothing was changed.";
+}
+
+checked_values::checked_values(const run_params& params)
+    : params_(params), whole_ids_(params.method == "rows") {}
+
+void checked_values::refuse_expansion_value(sqlite3_stmt* stmt, int column) const {
+    const int first = static_cast<int>(params_.copy_cols.size()) + 3;
+    const auto name = std::next(params_.exp_cols.begin(), column - first);
+    throw expansion_error(expansion_value_refusal(stmt, column, *name));
+}
+
+bool checked_values::check_bounds(sqlite3_stmt* stmt, source_survey_counts& counts) {
     const checked_bound first = check_bound(sqlite3_column_value(stmt, 1));
     if (first.kind == bound_kind::refused) refuse_bound(stmt, 1, params_);
     const checked_bound last = check_bound(sqlite3_column_value(stmt, 2));
@@ -104,8 +115,7 @@ bool checked_values::check_row(sqlite3_stmt* stmt, source_survey_counts& counts)
             first_row_id_ + " " + (kind == row_kind::dates ? "numbers" : "dates") +
             "; a source expands either by day or by number; nothing was changed.");
     }
-    check_id(stmt);
-    check_expansion_values(stmt);
+    if (whole_ids_) check_id(stmt);
     if (kind == row_kind::numbers) return false;
     ++counts.date_bound_rows;
     if (first.day <= last.day) {
@@ -117,7 +127,6 @@ bool checked_values::check_row(sqlite3_stmt* stmt, source_survey_counts& counts)
 }
 
 void checked_values::check_id(sqlite3_stmt* stmt) const {
-    if (!whole_ids_) return;
     sqlite3_value* const id = sqlite3_column_value(stmt, 0);
     std::int64_t value = 0;
     switch (sqlite3_value_type(id)) {
@@ -139,19 +148,4 @@ void checked_values::check_id(sqlite3_stmt* stmt) const {
     throw expansion_error("id " + shown_value(id) + " in column '" + params_.id_col +
                           "' is not a whole number, and method = \"rows\" reads ids as whole "
                           "numbers; method = \"bulk\" keeps them exactly. Nothing was changed.");
-}
-
-void checked_values::check_expansion_values(sqlite3_stmt* stmt) const {
-    int column = first_exp_column_;
-    for (const std::string& name : params_.exp_cols) {
-        sqlite3_value* const value = sqlite3_column_value(stmt, column++);
-        const int type = sqlite3_value_type(value);
-        if ((type != SQLITE_TEXT && type != SQLITE_BLOB) ||
-            (type == SQLITE_TEXT && is_number_text(value))) {
-            continue;
-        }
-        throw expansion_error("source row " + row_id(stmt) + ": the value " + shown_value(value) +
-                              " of expansion column '" + name +
-                              "' is not a number; nothing was changed.");
-    }
 }

@@ -96,12 +96,21 @@ void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts
                 checked_values* checked) {
     ++counts.source_rows;
     int column = 3;
+    // The first expansion value that the checked reading refuses, for a row
+    // that expands; the bulk method's reader refuses them itself.
+    int refused_column = 0;
     if (text_read) {
         for (copy_column_survey& copy : counts.copy_columns) {
             survey_copy_value(sqlite3_column_value(stmt, column++), copy);
         }
         for (expansion_column_survey& expansion : counts.expansion_columns) {
-            survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+            sqlite3_value* const cell = sqlite3_column_value(stmt, column);
+            survey_expansion_value(cell, expansion);
+            if (checked != nullptr && refused_column == 0 &&
+                !is_number_value(cell, sqlite3_value_type(cell))) {
+                refused_column = column;
+            }
+            ++column;
         }
     }
     sqlite3_value* const first_cell = sqlite3_column_value(stmt, 1);
@@ -112,7 +121,8 @@ void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts
         ++counts.null_bound_rows;
         return;
     }
-    if (checked != nullptr && checked->check_row(stmt, counts)) return;
+    if (refused_column > 0) checked->refuse_expansion_value(stmt, refused_column);
+    if (checked != nullptr && checked->check_row(stmt, first_type, last_type, counts)) return;
     const bound first = read_bound(first_cell, first_type);
     const bound last = read_bound(last_cell, last_type);
     if ((!first.whole || !last.whole) && counts.fractional_bound_rows++ == 0) {

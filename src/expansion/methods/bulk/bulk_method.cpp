@@ -3,11 +3,14 @@
 #include "expansion/methods/bulk/bulk_writer.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/methods/interrupt_tick.h"
+
+#include <iterator>
 
 namespace {
 
@@ -47,7 +50,11 @@ double source_double(sqlite3_value* value, int type) {
 class bulk_method : public expansion_method {
 public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
-        : con_(con), params_(params), writer_(con, params) {}
+        : con_(con),
+          params_(params),
+          writer_(con, params),
+          exact_ids_(params.checked_values),
+          dates_(params.date_positions) {}
 
     void prepare(const run_params&) override {
         job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
@@ -71,13 +78,18 @@ public:
         // a run whose query failed is rolled back anyway.
         const std::string message = sqlite3_errmsg(con_.db);
         if (!stopped && result == SQLITE_DONE && !writer_.flush(job)) stopped = true;
+        // A refused value is the run's error alone, without the log line of a stopped query.
+        if (!job.refusal.empty()) {
+            con_.last_result = SQLITE_ABORT;
+            return false;
+        }
         return end_source_read(con_, query, result, stopped, message);
     }
 
 private:
     // A range bound: a number as source_bound reads it, or the day of a date.
     std::int64_t source_position(sqlite3_value* value, int type) const {
-        if (!params_.date_positions) return source_bound(value, type);
+        if (!dates_) return source_bound(value, type);
         // The pass over the source has read every bound as a date already.
         std::int64_t day = 0;
         read_iso_date(reinterpret_cast<const char*>(sqlite3_value_text(value)), day);
@@ -104,7 +116,7 @@ private:
         row.first = source_position(first, first_type);
         row.last = source_position(last, last_type);
         sqlite3_value* const id = sqlite3_column_value(source, 0);
-        if (params_.checked_values) {
+        if (exact_ids_) {
             // The R function's rid keeps the id column's value exactly.
             row.rid.read(id);
         } else {
@@ -117,6 +129,14 @@ private:
         for (std::size_t i = 0; i < row.exp.size(); ++i) {
             sqlite3_value* const value = sqlite3_column_value(source, exp_first + static_cast<int>(i));
             const int type = sqlite3_value_type(value);
+            if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && exact_ids_ &&
+                !is_number_value(value, type)) {
+                // Refused here rather than in the pass over the source, which
+                // would read every expansion value once more; the run rolls back.
+                job.refusal = expansion_value_refusal(source, exp_first + static_cast<int>(i),
+                                                      *std::next(params_.exp_cols.begin(), i));
+                return false;
+            }
             row.exp_present[i] = type != SQLITE_NULL;
             if (row.exp_present[i]) row.exp[i] = source_double(value, type) / positions;
         }
@@ -127,6 +147,10 @@ private:
     sqlite::sqlite_con& con_;
     const run_params& params_;
     bulk_writer writer_;
+    // The R function's reading (run_params::checked_values): exact ids, and
+    // expansion values refused that are no numbers.
+    const bool exact_ids_;
+    const bool dates_;
 };
 
 }  // namespace

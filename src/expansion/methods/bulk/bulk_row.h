@@ -18,7 +18,8 @@ struct source_value {
     // The bytes of a TEXT (UTF-8) or BLOB.
     std::string bytes;
 
-    // Takes the cell's storage class and value.
+    // Takes the cell's storage class and value. Inline, as the bulk reader
+    // and writer call these for every value of every row.
     void read(sqlite3_value* cell);
     // An INTEGER value, or NULL.
     void set_integer(bool present, sqlite3_int64 value);
@@ -49,5 +50,54 @@ struct bulk_row {
     // place: the row must not change until the statement has stepped.
     int bind(sqlite3_stmt* stmt, int rid_parameter, int first_value) const;
 };
+
+inline void source_value::read(sqlite3_value* cell) {
+    type = sqlite3_value_type(cell);
+    switch (type) {
+    case SQLITE_INTEGER:
+        integer = sqlite3_value_int64(cell);
+        break;
+    case SQLITE_FLOAT:
+        real = sqlite3_value_double(cell);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        // The pointer first, then the length: the call order SQLite asks for.
+        const void* data = type == SQLITE_TEXT ? sqlite3_value_text(cell) : sqlite3_value_blob(cell);
+        const int size = sqlite3_value_bytes(cell);
+        if (size > 0) {
+            bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        } else {
+            bytes.clear();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+inline void source_value::set_integer(bool present, sqlite3_int64 value) {
+    type = present ? SQLITE_INTEGER : SQLITE_NULL;
+    integer = value;
+}
+
+inline int source_value::bind(sqlite3_stmt* stmt, int parameter) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        return sqlite3_bind_int64(stmt, parameter, integer);
+    case SQLITE_FLOAT:
+        return sqlite3_bind_double(stmt, parameter, real);
+    case SQLITE_TEXT:
+        return sqlite3_bind_text(stmt, parameter, bytes.data(), static_cast<int>(bytes.size()),
+                                 SQLITE_STATIC);
+    case SQLITE_BLOB:
+        // data() is never null, so an empty BLOB stays a BLOB, not a NULL.
+        return sqlite3_bind_blob(stmt, parameter, bytes.data(), static_cast<int>(bytes.size()),
+                                 SQLITE_STATIC);
+    default:
+        return sqlite3_bind_null(stmt, parameter);
+    }
+}
 
 #endif

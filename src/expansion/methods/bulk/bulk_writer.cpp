@@ -137,11 +137,10 @@ void bulk_writer::count_written(std::uint32_t rows, expand_job& job) {
     job.row_count += rows;
 }
 
-int bulk_writer::bind_position(sqlite3_stmt* stmt, int parameter, std::int64_t position,
-                               std::uint32_t slot) {
-    if (day_texts_.empty()) return sqlite3_bind_int64(stmt, parameter, position);
+int bulk_writer::bind_day(sqlite3_stmt* stmt, int parameter, std::int64_t day,
+                          std::uint32_t slot) {
     char* text = day_texts_[slot].data();
-    const std::size_t length = write_iso_date(position, text);
+    const std::size_t length = write_iso_date(day, text);
     return sqlite3_bind_text(stmt, parameter, text, static_cast<int>(length), SQLITE_STATIC);
 }
 

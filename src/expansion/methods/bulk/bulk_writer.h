@@ -78,7 +78,11 @@ private:
     // Binds the position of the statement's output row slot: an integer, or
     // the text of a day, which stays in place until the statement has stepped.
     int bind_position(sqlite3_stmt* stmt, int parameter, std::int64_t position,
-                      std::uint32_t slot);
+                      std::uint32_t slot) {
+        if (day_texts_.empty()) return sqlite3_bind_int64(stmt, parameter, position);
+        return bind_day(stmt, parameter, position, slot);
+    }
+    int bind_day(sqlite3_stmt* stmt, int parameter, std::int64_t day, std::uint32_t slot);
 
     sqlite::sqlite_con& con_;
     const run_params& params_;

@@ -40,9 +40,11 @@ test_that("an expansion value that SQLite would not read as a number stops the r
         out <- read_out(path)
         expect_identical(out$amt, c(2, 2, case$divided, case$divided), info = case$value)
       } else {
-        expect_error(expand(path, method = method), paste0(
+        output <- utils::capture.output(expect_error(expand(path, method = method), paste0(
           "source row 2: the value ", case$shown, " of expansion column 'amt' is not a number; ",
-          "nothing was changed."), fixed = TRUE)
+          "nothing was changed."), fixed = TRUE))
+        # The error says it all: no log line of a stopped query.
+        expect_equal(output, character(), info = case$value)
         expect_equal(read_out_kept(path), data.frame(kept = "earlier output"))
       }
     }

@@ -193,6 +193,11 @@ to disconnect every connection of the session to a WAL file.
   \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
     which the expansion cannot copy; select hex(x) in a view to copy them as
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
+  \item An R error raised while the run prints or asks R whether the user
+    interrupted (a time limit of \code{setTimeLimit()}, a sink that cannot be
+    written, a failure in cli's progress bar) ends the run, rolled back, with
+    that error, which \code{tryCatch(error = )} sees; an interrupt ends it as
+    an interrupt.
   \item The run's own errors begin with \dQuote{[expand_table]}, say which
     step failed (the source query, the output table, an insert, a lock that
     was not released, the commit) and that nothing was changed.

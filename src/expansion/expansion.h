@@ -16,6 +16,21 @@ constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
 
+// What the bulk method's read of the source finds in the ranges as it goes,
+// where the run makes no pass over the source before it writes: rows whose
+// last position comes before their first, and rows whose bounds are not whole
+// numbers, with the first of them (its id and the text of its first such
+// bound), as source_survey_counts has them.
+struct range_findings {
+    std::uint64_t inverted_range_rows = 0;
+    std::uint64_t fractional_bound_rows = 0;
+    std::string first_fractional_id;
+    std::string first_fractional_text;
+    // A source value that the R function's reading refuses, as the R error
+    // that ends the run; empty while there is none.
+    std::string refusal;
+};
+
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement; the callback only advances the counters.
 struct expand_job {
@@ -36,6 +51,7 @@ struct expand_job {
     const char* integer_copy = nullptr;
     // Source rows skipped for a NULL range bound.
     std::uint64_t null_bound_rows = 0;
+    range_findings ranges;
     // The result code and SQLite's message of an insert failure that no later
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
@@ -49,9 +65,6 @@ struct expand_job {
     sqlite3_stmt* source = nullptr;
     // The bounds are ISO dates, and the positions are written as such.
     bool date_positions = false;
-    // A source value that the run cannot expand, as the R error that ends
-    // the run; empty while there is none.
-    std::string refusal;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion

@@ -30,9 +30,12 @@ out_exact <- function(path, columns) {
   read_sql(path, paste("SELECT", paste(fields, collapse = ", "), "FROM out ORDER BY id"))
 }
 
-# Runs each method on its own copy of path: their outcomes and tables.
-both_methods <- function(path, columns, ..., env = parent.frame()) {
-  lapply(c(rows = "rows", bulk = "bulk"), function(method) {
+# Runs each method on its own copy of path: their outcomes and tables. The
+# bulk method's two ways of writing are the methods "bulk writer" and "bulk
+# one statement" (where one statement is exact).
+both_methods <- function(path, columns, ..., methods = c(rows = "rows", bulk = "bulk"),
+                         env = parent.frame()) {
+  lapply(methods, function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
     file.copy(path, copy)
     outcome <- run_outcome(expand_with(copy, method, ...))

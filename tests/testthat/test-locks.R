@@ -132,6 +132,27 @@ test_that("a reader that starts during the run and holds past the wait stops it,
   expect_false(file.exists(journal(path)))
 })
 
+test_that("a reader that holds past the wait stops the bulk method's either way of writing", {
+  skip_under_valgrind()
+  for (method in c("bulk writer", "bulk one statement")) {
+    path <- long_source_db(1e6, 2)
+    run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+    digest <- source_digest(path)
+    source <- late_source(path)
+    run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
+                        function() expand_with(path, method, source_table = source),
+                        after_run = TRUE)
+    expect_true(run$held, label = method)
+    expect_true(run$error %in% c(lock_message, "[expand_table] Commit error! (database is locked)"),
+                info = paste(method, run$error))
+    expect_lte(length(run$output), 2)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
+    expect_equal(source_digest(path), digest)
+    expect_equal(integrity(path), "ok")
+    expect_false(file.exists(journal(path)))
+  }
+})
+
 test_that("a reader that holds its lock past the wait at the commit gives the lock message", {
   skip_under_valgrind()
   path <- long_source_db(1e6, 1)

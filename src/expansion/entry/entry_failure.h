@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <string>
 
 // R keeps no more of a condition message than this.
 constexpr std::size_t message_size = 8192;
@@ -24,11 +25,15 @@ struct entry_failure {
 template <class Body>
 entry_failure catch_failure(Body body) {
     entry_failure failure;
+    // Nothing that a guarded call kept before this body carries over into it.
+    r_take_error();
     try {
         body();
-        // What the body did stands (a run has committed): an interrupt that
-        // came too late to stop it is taken from R and dropped, so that the
-        // call returns normally instead of reporting a finished run as stopped.
+        // What the body did stands (a run has committed): an interrupt or an
+        // R error that came too late to stop it is taken from R and dropped,
+        // so that the call returns normally instead of reporting a finished
+        // run as stopped.
+        r_take_error();
         r_interrupt_requested();
         r_take_interrupt();
         return failure;
@@ -41,6 +46,10 @@ entry_failure catch_failure(Body body) {
     }
     // An interrupt may also have been noticed while the log stream printed its last text.
     failure.interrupted = r_take_interrupt() || failure.interrupted;
+    // An R error in a guarded call (a time limit, a sink that failed) is what
+    // stopped the body, and what the caller hears of.
+    const std::string r_error = r_take_error();
+    if (!r_error.empty()) copy_message(failure.error, r_error.c_str());
     return failure;
 }
 

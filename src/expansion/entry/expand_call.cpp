@@ -4,6 +4,7 @@
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/expansion_run.h"
 #include "expansion/entry/call_arguments.h"
+#include "expansion/entry/method_name.h"
 #include "rconsole/rconsole.h"
 
 #include <climits>
@@ -37,7 +38,7 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
     const entry_failure failure = catch_failure([&] {
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
         params.progress = progress;
-        params.method = method;
+        set_method(params, method);
         read_run_options(pOptions, params);
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);

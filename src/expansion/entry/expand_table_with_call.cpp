@@ -1,8 +1,7 @@
 #include "expansion/entry/expand_call.h"
 #include "expansion/expansion.h"
 #include "expansion/entry/call_arguments.h"
-
-#include <cstring>
+#include "expansion/entry/method_name.h"
 
 // The routine of the R function: the entry point's arguments and checks (but
 // copy and expansion columns may be empty), then the progress bar switch, the
@@ -18,8 +17,7 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
         Rf_error("%s", "pProgress must be TRUE or FALSE!");
     }
     if (TYPEOF(pMethod) != STRSXP || Rf_length(pMethod) != 1 ||
-        (std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "rows") != 0 &&
-         std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "bulk") != 0)) {
+        !is_method_name(R_CHAR(STRING_ELT(pMethod, 0)))) {
         Rf_error("%s", "pMethod must be \"rows\" or \"bulk\"!");
     }
     if (const char* error = run_options_error(pOptions)) Rf_error("%s", error);

@@ -1,11 +1,13 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
+#include "expansion/run/progress_total.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
@@ -51,18 +53,20 @@ run_outcome run_expansion(const run_params& params) {
 
         run_outcome outcome;
         {
+            // What the run finds out before it writes (read_position_kind)
+            // tells the method how to write positions.
+            run_params written = params;
+            // Its statements must be finalized before the connection is closed.
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
             // Before anything changes: what replacing the old output would break.
             const old_output_dependents old_output = check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
-            const source_survey_counts survey = survey_run_source(con, params);
-            // What the pass found out tells the method how to write positions.
-            run_params written = params;
-            written.date_positions = survey.date_bound_rows > 0;
-            // Its statements must be finalized before the connection is closed.
-            const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
+            if (written.checked_values) read_position_kind(con, written);
+            const source_survey_counts survey = survey_before_write(con, written);
+            const double total = params.progress ? progress_total(con, written, survey) : 0;
             create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
                                 written.copy_types, written.exp_cols, written.verbose,
                                 written.rid_type, position_type(written));
@@ -73,7 +77,7 @@ run_outcome run_expansion(const run_params& params) {
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;
-            } else if (!run_with_progress(*method, query, params.progress, survey.positions)) {
+            } else if (!run_with_progress(*method, query, params.progress, total)) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);

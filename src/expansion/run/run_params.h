@@ -20,6 +20,10 @@ struct run_params {
     bool progress = false;
     // How the output rows are written: "rows" or "bulk".
     std::string method = "rows";
+    // How the bulk method writes: "" (one statement inside SQLite where that
+    // is exact and the ranges are short, else its writer), "writer" or "one
+    // statement" (wherever that is exact). Set through the method's name.
+    std::string bulk_way;
 
     // Set by the R function only; the .Call entry point keeps these defaults.
     // The source column whose values identify a row and become rid, with
@@ -34,9 +38,11 @@ struct run_params {
     // as such are refused before anything changes.
     bool checked_values = false;
 
-    // Set by the run from its pass over the source: the positions are
-    // calendar days, written as ISO date text.
+    // Set by the run from the first source row that expands (see
+    // read_position_kind): the positions are calendar days, written as ISO
+    // date text; and that row's id, for the messages of rows of the other kind.
     bool date_positions = false;
+    std::string first_row_id;
 };
 
 // The position column's declared type in the output table.

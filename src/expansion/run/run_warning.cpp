@@ -51,10 +51,15 @@ run_findings gather_findings(const expand_job& job, const source_survey_counts& 
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
     findings.null_bound_rows = job.null_bound_rows;
-    findings.inverted_range_rows = survey.inverted_range_rows;
-    findings.fractional_bound_rows = survey.fractional_bound_rows;
-    findings.first_fractional_id = survey.first_fractional_id;
-    findings.first_fractional_text = survey.first_fractional_text;
+    // Counted by the pass before the write, or by the method's own read where
+    // the run made none.
+    const range_findings& read = job.ranges;
+    findings.inverted_range_rows = survey.inverted_range_rows + read.inverted_range_rows;
+    findings.fractional_bound_rows = survey.fractional_bound_rows + read.fractional_bound_rows;
+    const bool surveyed = survey.fractional_bound_rows > 0;
+    findings.first_fractional_id = surveyed ? survey.first_fractional_id : read.first_fractional_id;
+    findings.first_fractional_text =
+        surveyed ? survey.first_fractional_text : read.first_fractional_text;
     for (const copy_column_survey& column : survey.copy_columns) {
         add_counts(findings.rounded_copy_values, column.name, column.rounded_values);
         add_counts(findings.infinite_copy_values, column.name, column.infinite_values);

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -93,7 +92,7 @@ void survey_expansion_value(sqlite3_value* cell, expansion_column_survey& counts
 // text_read: the values are read as the rows method reads them, as text, and
 // surveyed for what their text does not carry.
 void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts,
-                checked_values* checked) {
+                const run_params* checked) {
     ++counts.source_rows;
     int column = 3;
     // The first expansion value that the checked reading refuses, for a row
@@ -121,8 +120,15 @@ void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts
         ++counts.null_bound_rows;
         return;
     }
-    if (refused_column > 0) checked->refuse_expansion_value(stmt, refused_column);
-    if (checked != nullptr && checked->check_row(stmt, first_type, last_type, counts)) return;
+    if (refused_column > 0) {
+        const int exp_index = refused_column - 3 - static_cast<int>(counts.copy_columns.size());
+        throw expansion_error(expansion_value_refusal(sqlite3_column_value(stmt, 0),
+                                                      sqlite3_column_value(stmt, refused_column),
+                                                      counts.expansion_columns[exp_index].name));
+    }
+    if (checked != nullptr && check_survey_row(stmt, first_type, last_type, *checked, counts)) {
+        return;
+    }
     const bound first = read_bound(first_cell, first_type);
     const bound last = read_bound(last_cell, last_type);
     if ((!first.whole || !last.whole) && counts.fractional_bound_rows++ == 0) {
@@ -152,12 +158,11 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, query, result);
     // Only the rows method reads values through their text.
     const bool text_read = params.method == "rows";
-    std::unique_ptr<checked_values> checked;
-    if (params.checked_values) checked = std::make_unique<checked_values>(params);
+    const run_params* checked = params.checked_values ? &params : nullptr;
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
-        if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts, checked.get());
+        if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts, checked);
         if (--countdown == 0) {
             countdown = expand_job_interrupt_interval;
             if (con.stop_requested()) throw run_interrupted();
@@ -186,4 +191,9 @@ source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params
         }
     }
     return counts;
+}
+
+source_survey_counts survey_before_write(sqlite::sqlite_con& con, const run_params& params) {
+    if (params.method == "rows") return survey_run_source(con, params);
+    return source_survey_counts{};
 }

@@ -25,6 +25,8 @@ struct source_value {
     void set_integer(bool present, sqlite3_int64 value);
     // Binds the value in place: it must not change until the statement has stepped.
     int bind(sqlite3_stmt* stmt, int parameter) const;
+    // Makes it the result of a virtual table's column (a copy of its bytes).
+    void result(sqlite3_context* context) const;
 };
 
 // One source row as the bulk reader hands it to the writer: the range and
@@ -97,6 +99,25 @@ inline int source_value::bind(sqlite3_stmt* stmt, int parameter) const {
                                  SQLITE_STATIC);
     default:
         return sqlite3_bind_null(stmt, parameter);
+    }
+}
+
+inline void source_value::result(sqlite3_context* context) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_result_null(context);
     }
 }
 

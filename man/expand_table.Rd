@@ -131,7 +131,8 @@ included. The position column holds each day as the same ISO text, and is
 declared with the begin column's declared type (\code{TEXT} where it declares
 none). The calendar is the proleptic Gregorian one that R's \code{Date} has
 too, for every year of four digits and beyond (\code{'10000-01-01'}, and
-\code{'-0044-03-15'} before year 0).
+\code{'-0044-03-15'} before year 0). Both methods write such days one
+statement step each: \code{"bulk"} is no faster here than \code{"rows"}.
 
 R \code{Date} columns written with RSQLite are numbers of days since
 1970-01-01 (REAL), and expand as numbers, by day. With

@@ -92,3 +92,33 @@ test_that("a row id serves as id_col, and rid is then an INTEGER", {
     expect_equal(out_types(path)[["rid"]], "INTEGER")
   }
 })
+
+test_that("both ways of the bulk method read ids, dates and amounts as the R function does", {
+  sources <- list(
+    text_ids = c("('C-1', 1, 3, 'a', '30')", "(NULL, 2, 2, 'b', ' 4 ')", "(2.5, 5, 4, 'c', 1)",
+                 "(x'00', 1, 1, 'd', NULL)", "('C-1', 7, 9, 'e', 3)"),
+    dates = c("('A', '2024-02-28', '2024-03-01', 'a', 3)", "('B', NULL, '2024-01-01', 'b', 1)",
+              "('C', '1999-12-31', '2000-01-01', 'c', '2')"),
+    bad_amount = c("('A', 1, 2, 'a', 2)", "('B', 1, 2, 'b', 'n/a')"),
+    bad_bound = c("('A', 1, 2, 'a', 2)", "('B', 1, '2024-01-05 10:00', 'b', 1)"),
+    mixed_rows = c("('A', '2024-01-01', '2024-01-02', 'a', 2)", "('B', 1, 2, 'b', 1)")
+  )
+  for (name in names(sources)) {
+    path <- local_db(c("CREATE TABLE src (id, b, e, x TEXT, amt)",
+                       paste("INSERT INTO src VALUES", paste(sources[[name]], collapse = ", "))))
+    runs <- both_methods(path, c("x", "amt"), options = list(checked_values = TRUE, id_type = ""),
+                         methods = c(writer = "bulk writer", statement = "bulk one statement"))
+    expect_identical(runs$statement, runs$writer, label = name)
+    if (name == "text_ids") {
+      expect_equal(runs$writer$out$`quote("rid")`, c(rep("'C-1'", 3), rep("NULL", 1), "X'00'",
+                                                      rep("'C-1'", 3)))
+      expect_equal(runs$writer$out$`quote("amt")`, c(rep("10.0", 3), "4.0", "NULL", rep("1.0", 3)))
+    }
+    if (name == "dates") {
+      expect_equal(runs$writer$out$`quote("pos")`,
+                   c("'2024-02-28'", "'2024-02-29'", "'2024-03-01'", "'1999-12-31'", "'2000-01-01'"))
+    }
+  }
+  expect_match(runs$writer$outcome$value, "source row B: the range bounds 1 and 2 are numbers",
+               fixed = TRUE)
+})

@@ -22,7 +22,9 @@
 // gives the same ids as the rows method (a failed position uses up its id),
 // counts into the run's job, and goes on position by position from the first
 // row that a failed step did not write, so that failures are logged and
-// counted one by one, and in the same order, as the rows method does.
+// counted one by one, and in the same order, as the rows method does. Days
+// (run_params::date_positions) are texts that no statement counts on: each
+// is written with a step of its own.
 class bulk_writer {
 public:
     static constexpr std::uint32_t max_rows = 64;

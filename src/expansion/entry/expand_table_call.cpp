@@ -6,9 +6,5 @@
 // the R function's settings.
 extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
                              SEXP pVerbose) {
-    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
-        Rf_error("%s", error);
-    }
-    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, false, "rows",
-                       R_NilValue);
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, call_options());
 }

@@ -32,8 +32,8 @@ public:
           writer_(con, params),
           exp_values_(params.exp_cols.size()) {}
 
-    void prepare(const run_params&) override {
-        job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
+    void prepare(const run_params&, std::int64_t last_id) override {
+        job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
@@ -49,6 +49,10 @@ public:
         if (!job.ranges.refusal.empty()) {
             con_.last_result = SQLITE_ABORT;
             return false;
+        }
+        if (params_.verbose && !in_sqlite_) {
+            r_print("[expand_table] Multi-row insert statements prepared: " +
+                    std::to_string(writer_.multi_row_statements()) + ".\n");
         }
         return end_source_read(con_, query, result, stopped, message);
     }

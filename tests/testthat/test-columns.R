@@ -9,7 +9,7 @@ test_that("copy and expansion columns may each be empty, with both methods", {
   for (case in cases) {
     for (method in c("rows", "bulk")) {
       count <- expand_table(path, "heart", "out", "start", "stop", "day", copy_cols = case$copy,
-                            exp_cols = case$exp, method = method)
+                            exp_cols = case$exp, method = method, overwrite = TRUE)
       expected <- r_expansion(heart, "id", "start", "stop", "day", as.character(case$copy),
                               as.character(case$exp))
       out <- read_out(path)
@@ -36,11 +36,11 @@ test_that("an expansion value that SQLite would not read as a number stops the r
                                  case$value),
                          "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
       if (is.na(case$shown)) {
-        expect_equal(expand(path, method = method), 4, info = case$value)
+        expect_equal(expand(path, method = method, overwrite = TRUE), 4, info = case$value)
         out <- read_out(path)
         expect_identical(out$amt, c(2, 2, case$divided, case$divided), info = case$value)
       } else {
-        output <- utils::capture.output(expect_error(expand(path, method = method), paste0(
+        output <- utils::capture.output(expect_error(expand(path, method = method, overwrite = TRUE), paste0(
           "source row 2: the value ", case$shown, " of expansion column 'amt' is not a number; ",
           "nothing was changed."), fixed = TRUE))
         # The error says it all: no log line of a stopped query.
@@ -68,7 +68,7 @@ test_that("every type that the source declares is written, folded or by its affi
             paste(rep("'1.5'", length(types)), collapse = ", "))
   ))
   for (method in c("rows", "bulk")) {
-    expect_equal(expand(path, copy_cols = names(types), copy_types = NULL, method = method), 3)
+    expect_equal(expand(path, copy_cols = names(types), copy_types = NULL, method = method, overwrite = TRUE), 3)
     expect_equal(out_types(path)[names(types)], written)
     # The output stores what the source column stores: same affinity.
     stored <- read_sql(path, paste(

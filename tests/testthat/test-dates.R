@@ -29,7 +29,7 @@ test_that("ISO date text expands by calendar day across leap days, month and yea
     for (method in c("rows", "bulk")) {
       # 2024-05-06 to 2024-05-05 ends before it begins, as numbers can.
       expect_warning(
-        count <- expand(path, copy_cols = character(), copy_types = NULL, method = method),
+        count <- expand(path, copy_cols = character(), copy_types = NULL, method = method, overwrite = TRUE),
         "[expand_table] 1 source rows have a last position before their first and were skipped.",
         fixed = TRUE)
       out <- read_out(path)
@@ -54,7 +54,7 @@ test_that("R Date columns through RSQLite expand by day and read back as dates",
     path <- written_db(list(transplants = transplants), extended_types = extended)
     for (method in c("rows", "bulk")) {
       count <- expand_table(path, "transplants", "out", "accept", "followed", "day",
-                            copy_cols = "status", exp_cols = "cost", method = method)
+                            copy_cols = "status", exp_cols = "cost", method = method, overwrite = TRUE)
       expect_equal(count, nrow(expected))
       out <- read_out(path, extended_types = TRUE)
       label <- paste(method, extended)
@@ -102,9 +102,9 @@ test_that("bounds that are neither numbers nor dates stop the run, naming the fi
     for (method in c("rows", "bulk")) {
       if (is.na(case$message)) {
         # A NULL bound skips its row, whatever the other bound is.
-        expect_error(expand(path, method = method), "source row 9", fixed = TRUE)
+        expect_error(expand(path, method = method, overwrite = TRUE), "source row 9", fixed = TRUE)
       } else {
-        expect_error(expand(path, method = method), case$message, fixed = TRUE)
+        expect_error(expand(path, method = method, overwrite = TRUE), case$message, fixed = TRUE)
       }
       expect_equal(read_out_kept(path), data.frame(kept = "earlier output"))
     }
@@ -125,7 +125,7 @@ test_that("fractional numbers as bounds keep their reading by the leading digits
   path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, x TEXT, amt REAL)",
                      "INSERT INTO src VALUES (1, 1, 2, 'a', 2), (2, '3.5', 5.9, 'b', 3)"))
   for (method in c("rows", "bulk")) {
-    expect_warning(count <- expand(path, method = method), paste0(
+    expect_warning(count <- expand(path, method = method, overwrite = TRUE), paste0(
       "[expand_table] 1 source rows have range bounds that are not whole numbers (first: ",
       "source row 2, '3.5'); they were read by their leading digits."), fixed = TRUE)
     expect_equal(count, 5)

@@ -28,7 +28,7 @@ test_that("rows refuses ids that are not whole numbers before anything changes",
   path <- written_db(list(heart = heart_text_ids(), out = data.frame(kept = "earlier output")))
   expect_error(
     expand_table(path, "heart", "out", "start", "stop", "day", exp_cols = "event",
-                 method = "rows"),
+                 method = "rows", overwrite = TRUE),
     paste("id 'P-001' in column 'id' is not a whole number, and method = \"rows\" reads ids as",
           "whole numbers; method = \"bulk\" keeps them exactly. Nothing was changed."),
     fixed = TRUE)
@@ -44,7 +44,7 @@ test_that("id_col names the key of tmerge's output, and person-days need no othe
   path <- written_db(list(split = split))
   for (method in c("rows", "bulk")) {
     count <- expand_table(path, "split", "days", "first", "last", "day", method = method,
-                          id_col = "patient")
+                          id_col = "patient", overwrite = TRUE)
     expected <- r_expansion(split, "patient", "first", "last", "day")
     out <- read_out(path, "days")
     expect_equal(names(out), c("id", "rid", "day"))
@@ -87,7 +87,7 @@ test_that("a row id serves as id_col, and rid is then an INTEGER", {
   path <- local_db(c("CREATE TABLE src (b INTEGER, e INTEGER, x TEXT, amt REAL)",
                      "INSERT INTO src VALUES (1, 2, 'a', 4), (5, 5, 'b', 1)"))
   for (method in c("rows", "bulk")) {
-    expect_equal(expand(path, id_col = "rowid", method = method), 3)
+    expect_equal(expand(path, id_col = "rowid", method = method, overwrite = TRUE), 3)
     expect_equal(read_out(path)$rid, c(1L, 1L, 2L))
     expect_equal(out_types(path)[["rid"]], "INTEGER")
   }

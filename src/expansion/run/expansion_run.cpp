@@ -76,9 +76,7 @@ run_outcome run_expansion(const run_params& params) {
             const source_survey_counts survey = survey_before_write(con, written);
             const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
-            if (params.append) {
-                last_id = open_output_for_append(con, written);
-            } else {
+            if (!params.append || !open_output_for_append(con, written, last_id)) {
                 create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
                                     written.copy_types, written.exp_cols, written.verbose,
                                     written.rid_type, position_type(written));

@@ -53,10 +53,15 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     for a computed column of a view). Otherwise a character vector of SQL type
     names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
     \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
-    SQLite stores the copied values. A type that the source declares is always
-    taken: its blanks (line ends, tabs, runs of spaces) become single spaces,
-    and a type that is still no plain SQL type name (\code{utf-8 text},
-    \code{DATE/TIME}, \code{FLOAT(1e3)}) is written as the name of its
+    SQLite stores the copied values. A type may carry column constraints
+    (\code{"TEXT NOT NULL"}, \code{"INTEGER UNIQUE"}); as in SQLite, the
+    declared type is then only the words before the first constraint
+    (\code{"NOT NULL"} alone declares none). An \code{ON CONFLICT} clause is
+    an error: SQLite would then replace, skip or roll back rows itself instead
+    of reporting their failed inserts. A type that the source declares is
+    always taken: its blanks (line ends, tabs, runs of spaces) become single
+    spaces, and a type that is still no plain SQL type name (\code{utf-8
+    text}, \code{DATE/TIME}, \code{FLOAT(1e3)}) is written as the name of its
     affinity by SQLite's rules (\code{TEXT}, \code{NUMERIC}, \code{REAL},
     \code{INTEGER}, \code{BLOB}), so that the copies are stored as the source
     stores them.}
@@ -102,22 +107,36 @@ not there is an error that lists what there is. The output table's columns
 need names of their own: \code{pos_col = "id"}, a copy column that is also an
 expansion column, or a name given twice is an error before the file is opened.
 
-A row whose last position is smaller than its first yields no output row; a
-row with a NULL range bound is skipped and reported in the log. NULL copy and
+A row whose last position is smaller than its first yields no output row and
+is counted in the warning; a row with a NULL range bound is skipped and
+reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
-Before it writes anything, the run reads the source once (inside its
-transaction, so that what it counts is what it expands): it counts the
-positions (the progress bar's total; days for dates), the rows with a NULL
-range bound, the rows whose range bounds are numbers but not whole numbers
-(3.5, \code{'3.5'}; they are read by their leading digits), and per copy
-column the BLOB values and the REAL values whose text of 15 significant
-digits is not their exact value. The run's warning reports each of these.
-What it cannot expand at all is an error before anything changes, naming the
-first such source row in the order of the expansion: a BLOB copy value (with
-\code{"rows"}), a range bound that is neither a number nor a date, an
+Before it writes anything, the run reads the source once, with the
+expansion's own query (inside its transaction, so that what it counts is what
+it expands, and in the same order): it counts the positions (the progress
+bar's total; days for dates), the rows with a NULL range bound, the rows whose last position
+comes before their first, the rows whose range bounds are not whole numbers
+(3.5, \code{'3.5'}; they are read by their leading digits; a whole REAL such
+as 1e15 counts as its number), and, with
+\code{method = "rows"}, what its text read changes: per copy column the BLOB
+values, the REAL values whose text of 15 significant digits is not their
+exact value, infinite REALs (stored as the text \code{'Inf'}) and TEXT values
+with a NUL character (stored cut at it), and per expansion column the REAL
+values whose text is not their exact value. The run's warning reports each of
+these; a BLOB copy value, which the expansion cannot copy, is an error before
+anything changes. No finite value becomes infinite: a REAL whose 15-digit text
+would overflow is read as its value. What the run cannot expand at all is
+an error that changes nothing, naming the first such source row in the order
+of the expansion: a range bound that is neither a number nor a date, an
 expansion value that is no number, an id that \code{"rows"} cannot read.
+
+A virtual table as \code{out_table}, or a shadow table that keeps a virtual
+table's data (\code{notes_data} of a full-text table \code{notes}), is an
+error before anything changes. Indexes and triggers of the old output table
+go with it, and foreign keys of other tables that name it then refer to the
+new table: the warning names them.
 
 What a run guarantees:
 \itemize{
@@ -230,6 +249,10 @@ apart:
     \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
     "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
     Nothing was changed.}
+  \item \dQuote{[expand_table] copy type '<type>' has an ON CONFLICT clause,
+    ...}, \dQuote{[expand_table] out_table 'notes' is a virtual table ...} and
+    \dQuote{[expand_table] out_table 'notes_data' is a shadow table of the
+    virtual table 'notes' ...}, before anything changes.
   \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
     which the expansion cannot copy; select hex(x) in a view to copy them as
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
@@ -249,10 +272,18 @@ begins with \dQuote{[expand_table]}: \dQuote{<k> of <n> attempted rows were not
 inserted} for inserts that failed for their own row; \dQuote{the source query
 failed: <reason>} for a source that failed while its rows were read (the rows
 inserted until then are kept); \dQuote{<n> source rows with a NULL range bound
-were skipped}; \dQuote{<n> source rows have range bounds that are not whole
+were skipped}; \dQuote{<n> source rows have a last position before their first
+and were skipped}; \dQuote{<n> source rows have range bounds that are not whole
 numbers (first: source row <id>, '<text>'); they were read by their leading
-digits}; and, with \code{method = "rows"}, \dQuote{<n> values of copy column
-'<name>' have more than 15 significant digits and were stored rounded to 15}.
+digits}, the first such row in the order of the expansion; \dQuote{the old
+output table's index 'i' and trigger 't' were dropped with it};
+\dQuote{foreign keys of table 'c' referred to the old output table and now
+refer to the new one}; and, with \code{method = "rows"}, \dQuote{<n> values of
+copy column '<name>' have more than 15 significant digits and were stored
+rounded to 15}, \dQuote{... are infinite and were stored as the text 'Inf' or
+'-Inf'}, \dQuote{... hold a NUL character and were stored cut at it} and
+\dQuote{<n> values of expansion column '<name>' have more than 15 significant
+digits and were read rounded to 15}, each pointing to \code{method = "bulk"}.
 The parts are joined by semicolons. When \code{verbose = FALSE}, the
 warning then shows, after \dQuote{First reports:}, the first three failed
 inserts or skipped rows as the log would show them; with \code{verbose =
@@ -279,8 +310,10 @@ reads them rounded to 15 digits and says so in its warning), BLOB values
 (copied intact; a BLOB copy value is an error with \code{"rows"}, before
 anything changes) and copy columns
 without a declared type (they keep the source's storage class; \code{"rows"}
-stores text). Range bounds and source ids follow the same rules in both: a
-REAL or TEXT bound counts by its leading digits.
+stores text), infinite REAL copy values and TEXT copy values with a NUL
+character. Range bounds and source ids follow the same rules in both: a whole
+REAL bound counts as its number, any other REAL or TEXT bound by its leading
+digits.
 
 \code{"bulk"}, the default, is the one for speed and for exact copies of
 such values; \code{"rows"} stays for a later step that relies on the text

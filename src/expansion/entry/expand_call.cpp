@@ -29,7 +29,7 @@ SEXP count_vector(std::int64_t count) {
 // the run's C++ objects all live inside the body; what R must hear of is copied
 // into plain buffers and raised only after the body has been left.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 bool progress, const char* method) {
+                 const run_choices& choices) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
         Rf_error("%s", error);
     }
@@ -39,8 +39,10 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
     std::int64_t count = 0;
     const entry_failure failure = catch_failure([&] {
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
-        params.progress = progress;
-        params.method = method;
+        params.progress = choices.progress;
+        params.method = choices.method;
+        params.synchronous = choices.synchronous;
+        params.cache_kib = choices.cache_kib;
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = outcome.row_count;

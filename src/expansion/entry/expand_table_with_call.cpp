@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+namespace {
+
+// 64 MiB of page cache for the run's transaction.
+constexpr int durable_cache_kib = 64 * 1024;
+
+}  // namespace
+
 // The routine of the R function: the entry point's arguments and checks, then
 // the progress bar switch and the method.
 extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
@@ -20,6 +27,10 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
          std::strcmp(R_CHAR(STRING_ELT(pMethod, 0)), "bulk") != 0)) {
         Rf_error("%s", "pMethod must be \"rows\" or \"bulk\"!");
     }
+    // Synchronous FULL: a power cut or an OS crash during or soon after the run
+    // leaves the file whole, with the old or the new table. The larger cache
+    // spills, and so syncs, far less often.
     return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
-                       LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)));
+                       run_choices{LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)),
+                                   sqlite::sqlite_con::SYNC_FULL, durable_cache_kib});
 }

@@ -20,6 +20,10 @@ struct run_params {
     bool progress = false;
     // How the output rows are written: "rows" or "bulk".
     std::string method = "rows";
+    // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
+    // cache in KiB (0: SQLite's own).
+    int synchronous = 0;
+    int cache_kib = 0;
 };
 
 // Refuses, with expansion_error, parameters that would destroy the source table

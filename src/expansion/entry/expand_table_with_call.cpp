@@ -6,8 +6,10 @@
 
 namespace {
 
-// 64 MiB of page cache for the run's transaction.
-constexpr int durable_cache_kib = 64 * 1024;
+// 16 MiB of page cache for the run's transaction: a rerun over 5M rows synced
+// 20 times instead of 122 with SQLite's 2 MiB (8 with 64 MiB, at four times
+// the memory).
+constexpr int durable_cache_kib = 16 * 1024;
 
 }  // namespace
 

@@ -72,11 +72,7 @@ run_outcome run_expansion(const run_params& params) {
             }
             log_unreported(job, log_stream);
             check_run_completed(con, job, query_error);
-            if (!con.commit()) {
-                // A reader that held its lock past the wait, or the user who ended the wait.
-                check_lock_wait(con);
-                close_on_failure(con, "[expand_table] Commit error!");
-            }
+            commit_run(con);
             outcome.row_count = job.row_count;
             outcome.warning = run_warning(gather_findings(job, survey, old_output));
         }

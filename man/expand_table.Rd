@@ -5,7 +5,9 @@
 Reads every row of \code{source_table} in the SQLite file \code{db_path}. Each
 row covers the integer positions from its \code{begin_col} value to its
 \code{end_col} value, both included, and becomes one row of \code{out_table} per
-position. The output table is replaced as a whole. Its rows carry a running
+position. An existing output table is left as it is unless \code{overwrite =
+TRUE} replaces it or \code{append = TRUE} adds to it, as with
+\code{DBI::dbWriteTable()}. Its rows carry a running
 \code{id}, the source row's \code{id} as \code{rid}, the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
@@ -17,7 +19,8 @@ source table, so tables larger than memory never pass through R.
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
              copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-             progress = interactive(), method = c("rows", "bulk"))
+             progress = interactive(), method = c("bulk", "rows"),
+             overwrite = FALSE, append = FALSE)
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -35,7 +38,9 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     \code{id}.}
   \item{out_table}{Name of the output table; it must differ from
     \code{source_table} and must not be read by it (through a view, for
-    example). An existing table of this name is replaced.}
+    example). If a table or view of this name exists, the call is an error
+    that changes nothing, unless \code{overwrite} or \code{append} is
+    \code{TRUE}.}
   \item{begin_col, end_col}{Names of the source columns that hold the first and
     the last position of each row's range.}
   \item{pos_col}{Name of the output column that receives the position.}
@@ -52,13 +57,24 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     divided evenly over the positions, declared REAL in the output table; at
     least one is needed.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console;
-    \code{FALSE} (the default) prints only what went wrong.}
+    \code{FALSE} (the default) prints nothing: what went wrong is in the
+    error, or in the warning (see \sQuote{Warning}).}
   \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
     package) of the positions written out of the total, with the rate and the
     time left. cli decides whether and when it appears: after about two
     seconds, and by its own rules for terminals, IDEs and knitr.}
-  \item{method}{How the output rows are written: \code{"rows"} (the default)
-    or \code{"bulk"}; see \sQuote{Methods}.}
+  \item{method}{How the output rows are written: \code{"bulk"} (the default)
+    or \code{"rows"}; see \sQuote{Methods}.}
+  \item{overwrite}{\code{TRUE} replaces an existing output table: the old one
+    is dropped and the new one created and filled in one transaction.}
+  \item{append}{\code{TRUE} adds the new rows to an existing output table, in
+    one transaction, with ids that go on after its largest \code{id} (a table
+    that does not exist yet is created). The table must have exactly the
+    columns that the call would create: the same names, in the same order,
+    with the same declared types, and \code{id} its primary key (as a
+    table made by an earlier call with the same arguments has); otherwise the
+    call is an error that changes nothing. \code{overwrite} and \code{append}
+    cannot both be \code{TRUE}.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
@@ -84,12 +100,13 @@ error before anything changes.
 
 What a run guarantees:
 \itemize{
-  \item The output table is replaced atomically: the old table is dropped, the
-    new one created and filled, and all of it is committed in one transaction;
-    a run that does not reach its commit leaves the file as it was. Other
-    connections can read the old table until the run needs the file to itself:
-    with a rollback journal, when its page cache first overflows, which on a
-    large run is soon; in WAL mode, until the commit.
+  \item The output table is replaced (or added to) atomically: the old table
+    is dropped, the new one created and filled (or the new rows added), and
+    all of it is committed in one transaction; a run that does not reach its
+    commit leaves the file as it was. Other connections can read the old table
+    until the run needs the file to itself: with a rollback journal, when its
+    page cache first overflows, which on a large run is soon; in WAL mode,
+    until the commit.
   \item The transaction runs at SQLite's synchronous level FULL: a power cut
     or an OS crash during or after a run leaves the file consistent, the source
     whole and the output table old or new, never half written (with a rollback
@@ -101,9 +118,10 @@ What a run guarantees:
     by another connection for more than 5 seconds at a time, or the commit fails.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them; when no row at all could be inserted, that
-    is an error and nothing changes. The log shows the first 10 failures and
-    then how many more there were.
+    with a warning that counts them and shows the first three; when no row at
+    all could be inserted, that is an error and nothing changes. With
+    \code{verbose = TRUE} the log shows the first 10 failures and then how
+    many more there were.
   \item A user interrupt (Ctrl-C, Esc) stops the run within a fraction of a
     second (the drop of a large old output table, which SQLite does in one step,
     only once it is done), rolls it back and ends as an R interrupt; the old
@@ -129,16 +147,38 @@ where the package sees it for itself (through \file{/proc}); on other systems
 (Windows, macOS), and where \file{/proc/locks} is not available, it does nothing,
 and it is up to the caller to finish or disconnect such connections first, and
 to disconnect every connection of the session to a WAL file.
+
+When \code{db_path} is an RSQLite connection, the call has it read the file's
+new schema once the run is done, so that the next read of the output table
+through it (\code{DBI::dbReadTable()}, say) sees the new columns; without
+that, the first read of a re-made table would take the column names of the
+old one.
 }
 \section{Errors}{
+Errors are conditions of class \code{quorvane_error}; where the kind is
+known, a subclass comes first: \code{quorvane_argument_error} (a wrong
+argument, a missing name, an output table that exists or does not fit),
+\code{quorvane_lock_error} (another connection held the file's lock too
+long), \code{quorvane_in_use_error} (a connection of this session is using
+the file) and \code{quorvane_source_error} (the source cannot be read: a
+broken view, a query that fails), so that \code{tryCatch()} can tell them
+apart:
+\preformatted{tryCatch(expand_table(...),
+         quorvane_lock_error = function(e) "try again later")}
 \itemize{
   \item A wrong argument names the argument, for example
     \dQuote{`db_path` must be a file path (a single string) or an RSQLite
     connection to a file, not a number.}
-  \item A missing table or column lists what exists: \dQuote{source table
-    'contrcts' not found in '<path>' (tables: contracts, ...)},
-    \dQuote{source table 'contracts' has no column 'frist_day' (columns: id,
-    first_day, last_day, ...)}; the same for a missing \code{id}.
+  \item A missing table or column lists what exists and, when one name is
+    close (by edit distance, at most half of its letters differ), suggests it:
+    \dQuote{source table 'contrcts' not found in '<path>' (tables: contracts,
+    ...); did you mean 'contracts'?}, \dQuote{source table 'contracts' has no
+    column 'frist_day' (columns: id, first_day, last_day, ...); did you mean
+    'first_day'?}; the same for a missing \code{id}.
+  \item \dQuote{out_table 'x' already exists; use overwrite = TRUE to replace
+    it or append = TRUE to add to it.}, and with \code{append = TRUE}
+    \dQuote{out_table 'x' has other columns than this call writes: (...)
+    instead of (...); ...}, both before anything changes.
   \item \dQuote{[expand_table] Could not open SQLite database '<path>'.}: the
     file does not exist or cannot be opened; \dQuote{[expand_table] Could not
     read the tables of '<path>' (...)}: it is no SQLite database, or locked.
@@ -149,6 +189,11 @@ to disconnect every connection of the session to a WAL file.
   \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
     which the expansion cannot copy; select hex(x) in a view to copy them as
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
+  \item An R error raised while the run prints or asks R whether the user
+    interrupted (a time limit of \code{setTimeLimit()}, a sink that cannot be
+    written, a failure in cli's progress bar) ends the run, rolled back, with
+    that error, which \code{tryCatch(error = )} sees; an interrupt ends it as
+    an interrupt.
   \item The run's own errors begin with \dQuote{[expand_table]}, say which
     step failed (the source query, the output table, an insert, a lock that
     was not released, the commit) and that nothing was changed.
@@ -164,8 +209,11 @@ were skipped}; \dQuote{<n> source rows have range bounds that are not whole
 numbers (first: source row <id>, '<text>'); they were read by their leading
 digits}; and, with \code{method = "rows"}, \dQuote{<n> values of copy column
 '<name>' have more than 15 significant digits and were stored rounded to 15}.
-The parts are joined by semicolons. The log lines before it show the first 10
-failures or skipped rows, then how many more there were.
+The parts are joined by semicolons. When \code{verbose = FALSE}, the
+warning then shows, after \dQuote{First reports:}, the first three failed
+inserts or skipped rows as the log would show them; with \code{verbose =
+TRUE} the log lines before it show the first 10, then how many more there
+were. The warning is a condition of class \code{quorvane_warning}.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
@@ -177,9 +225,10 @@ as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
 values with the same storage classes, the same expansion values, the same
-count, warnings, errors and log lines (with \code{verbose = TRUE} each
-prints the SQL statements that it runs), and the same atomic replacement of
-the output table. They differ only where reading values as text loses
+count, warnings, errors and log lines, and the same atomic replacement of
+the output table. With \code{verbose = TRUE}, \code{"rows"} prints its
+insert statement, and \code{"bulk"} its insert in its one-row form and, at
+the end, how many statements of several rows it prepared. They differ only where reading values as text loses
 information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits and says so in its warning), BLOB values
@@ -189,13 +238,15 @@ without a declared type (they keep the source's storage class; \code{"rows"}
 stores text). Range bounds and source ids follow the same rules in both: a
 REAL or TEXT bound counts by its leading digits.
 
-Choose \code{"bulk"} for speed and for exact copies of such values; keep
-\code{"rows"} where a later step relies on the text form that it stores.
+\code{"bulk"}, the default, is the one for speed and for exact copies of
+such values; \code{"rows"} stays for a later step that relies on the text
+form that it stores.
 }
 
 \value{
-The number of positions processed (output rows attempted), as an integer
-vector of length 1, or a double beyond the range of R's integers.
+Invisibly, the number of output rows written (the positions attempted less
+the inserts that failed), as an integer vector of length 1, or a double
+beyond the range of R's integers.
 }
 \examples{
 if (requireNamespace("DBI", quietly = TRUE) &&

@@ -9,12 +9,25 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 // Source and output rows between two checks for a user interrupt: often enough
 // to stop within a fraction of a second, rarely enough to cost nothing.
 constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
+
+// What the bulk method's read of the source finds in the ranges as it goes,
+// where the run makes no pass over the source before it writes: rows whose
+// last position comes before their first, and rows whose bounds are not whole
+// numbers, with the first of them (its id and the text of its first such
+// bound), as source_survey_counts has them.
+struct range_findings {
+    std::uint64_t inverted_range_rows = 0;
+    std::uint64_t fractional_bound_rows = 0;
+    std::string first_fractional_id;
+    std::string first_fractional_text;
+};
 
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement; the callback only advances the counters.
@@ -36,10 +49,14 @@ struct expand_job {
     const char* integer_copy = nullptr;
     // Source rows skipped for a NULL range bound.
     std::uint64_t null_bound_rows = 0;
+    range_findings ranges;
     // The result code and SQLite's message of an insert failure that no later
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
     std::string lasting_message;
+    // The first warned_reports lines that the log shows of failed inserts and
+    // skipped rows, for a warning that stands in for the log.
+    std::vector<std::string> reports;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
     // The source statement whose present row the callback has as text, for
@@ -61,9 +78,11 @@ extern "C" {
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
 // The routine of the R function: as expand_table, with a progress bar switch
-// (TRUE or FALSE) and the method ("rows" or "bulk").
+// (TRUE or FALSE), the method ("rows" or "bulk"), whether to add to the
+// output table and whether the log's reports go into the warning (TRUE or
+// FALSE); it returns the rows written.
 SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                       SEXP pVerbose, SEXP pProgress, SEXP pMethod);
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend, SEXP pQuiet);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).

@@ -12,33 +12,22 @@ const char* const bar_format =
     "{format(round(cli::pb_rate_raw), big.mark = ',', scientific = FALSE)}/s | "
     "ETA {cli::pb_eta}";
 
-// One call into cli, and whether cli raised an R error in it.
+// One call into cli.
 struct cli_call {
     void (*action)(cli_call&);
     SEXP bar;
     double value;
-    bool failed;
 };
 
-SEXP run_action(void* data) {
+void run_action(void* data) {
     cli_call& call = *static_cast<cli_call*>(data);
     call.action(call);
-    return R_NilValue;
 }
-
-SEXP note_error(SEXP, void* data) {
-    static_cast<cli_call*>(data)->failed = true;
-    return R_NilValue;
-}
-
-// An R error inside cli is caught here, so that only an interrupt leaves
-// R_ToplevelExec by a jump, which r_guarded then takes for what it is.
-void run_caught(void* data) { R_tryCatchError(run_action, data, note_error, data); }
 
 // True when cli did what was asked.
 bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0) {
-    cli_call call{action, bar, value, false};
-    return r_guarded(run_caught, &call) && !call.failed;
+    cli_call call{action, bar, value};
+    return r_guarded(run_action, &call);
 }
 
 // The bar is kept with R_PreserveObject rather than PROTECT: it lives across
@@ -60,9 +49,9 @@ void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
 }  // namespace
 
 r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue) {
-    cli_call call{create, R_NilValue, total, false};
+    cli_call call{create, R_NilValue, total};
     // Without a bar (cli failed, or the user interrupted) the members do nothing.
-    r_guarded(run_caught, &call);
+    r_guarded(run_action, &call);
     bar_ = call.bar;
 }
 

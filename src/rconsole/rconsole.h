@@ -6,21 +6,31 @@
 #include <string>
 
 // Prints text on the R console with one Rprintf("%s", text). R may notice a
-// pending user interrupt while printing; that is caught here instead of
-// jumping over the caller's C++ frames, and remembered for r_interrupt_requested.
+// pending user interrupt while printing, or raise an error (a sink that
+// cannot be written); that is caught here instead of jumping over the
+// caller's C++ frames, and remembered for r_interrupt_requested.
 void r_print(const char* text);
 inline void r_print(const std::string& text) { r_print(text.c_str()); }
 
-// True once the user has asked to interrupt: noticed while printing, or
-// pending now. Never jumps.
+// True once the user has asked to interrupt (noticed while printing, or
+// pending now) or an R error was raised in a guarded call: either way the run
+// stops. Never jumps. R itself is asked at most every 10 ms, except when an
+// interrupt is pending; in between the answer costs a clock reading.
 bool r_interrupt_requested();
 
 // Reports whether an interrupt was noticed and forgets it.
 bool r_take_interrupt();
 
-// Runs fun(data) inside R_ToplevelExec, so that an R error or interrupt in it
-// cannot jump over the caller's C++ frames. False when R jumped out of fun;
-// that is taken for the user's interrupt, remembered for r_interrupt_requested.
+// The message of the first R error raised in a guarded call since the last
+// take, "" when there was none; forgets it. The entry point raises it as that
+// R error once the C++ objects of the call are gone.
+std::string r_take_error();
+
+// Runs fun(data) inside R_ToplevelExec and R's tryCatch, so that neither an R
+// error nor an interrupt in it can jump over the caller's C++ frames. False
+// when fun did not finish: an R error (a time limit of setTimeLimit(), a
+// failing sink, an error in cli) is kept for r_take_error; a jump out of it
+// is the user's interrupt, remembered for r_interrupt_requested.
 bool r_guarded(void (*fun)(void*), void* data);
 
 struct SEXPREC;
@@ -30,7 +40,7 @@ struct SEXPREC;
 // and knitr). The bar owns its R object, kept from R's garbage collector until
 // the bar is destroyed, which finishes it: it never outlives the C++ scope
 // that made it, however that scope is left. Every call into cli is guarded as
-// r_print is; a bar that cli fails on is dropped and the run goes on.
+// r_print is; a bar that cli fails on is dropped, and its R error stops the run.
 class r_progress_bar {
 public:
     explicit r_progress_bar(double total);

@@ -1,9 +1,9 @@
 # Runs both methods through the routine of the R function, so that these tests
 # do not depend on the R function's own arguments.
 expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
-                        verbose = 0L, source_table = "src") {
+                        verbose = 0L, source_table = "src", append = FALSE, quiet = FALSE) {
   .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
-        exp_cols, verbose, FALSE, method, PACKAGE = "quorvane")
+        exp_cols, verbose, FALSE, method, append, quiet, PACKAGE = "quorvane")
 }
 
 # What a run shows its user: the value or the error, the warnings and the
@@ -30,9 +30,12 @@ out_exact <- function(path, columns) {
   read_sql(path, paste("SELECT", paste(fields, collapse = ", "), "FROM out ORDER BY id"))
 }
 
-# Runs each method on its own copy of path: their outcomes and tables.
-both_methods <- function(path, columns, ..., env = parent.frame()) {
-  lapply(c(rows = "rows", bulk = "bulk"), function(method) {
+# Runs each method on its own copy of path: their outcomes and tables. The
+# bulk method's two ways of writing are the methods "bulk writer" and "bulk
+# one statement" (where one statement is exact).
+both_methods <- function(path, columns, ..., methods = c(rows = "rows", bulk = "bulk"),
+                         env = parent.frame()) {
+  lapply(methods, function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite", .local_envir = env)
     file.copy(path, copy)
     outcome <- run_outcome(expand_with(copy, method, ...))

@@ -118,52 +118,76 @@ test_that("bulk is exact where the text read is not: 17-digit REALs, BLOBs, unty
   expect_identical(out$amt, expected)
 })
 
-test_that("bulk prints the statements that it runs, each when first prepared", {
-  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)"))
-  runs <- lapply(c("rows", "bulk"), function(method) {
+test_that("bulk prints its insert once, in its one-row form, and the number of multi-row forms", {
+  # The writer prepares the one-row form, chunks of 4 (for 3 positions), 64
+  # and 8 (for the 6 after 64).
+  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)",
+                      "(4, 1, 70, 'w', 70)"))
+  runs <- lapply(c("rows", "bulk writer"), function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(path, copy)
     utils::capture.output(expand_with(copy, method, verbose = 1L))
   })
-  bulk_sql <- c(
+  bulk_lines <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
     "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
-    paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
-           "VALUES (?1, ?2, ?3, ?4, ?5), (NULL, ?2, ?3 + 1, ?4, ?5), (NULL, ?2, ?3 + 2, ?4, ?5);'")
+    "[expand_table] Multi-row insert statements prepared: 3."
   )
   rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
-  # The one-row statement takes the place of the rows method's; the others
-  # follow the source query, which the run prints before the rows are read.
+  # The one-row statement takes the place of the rows method's; the count
+  # follows the source query, once the rows are written.
   expected <- runs[[1]]
   at <- match(rows_insert, expected)
-  expect_equal(expected[at + 1], bulk_sql[2])
-  expected[at] <- bulk_sql[1]
-  expect_equal(runs[[2]], append(expected, bulk_sql[3], at + 1))
+  expect_equal(expected[at + 1], bulk_lines[2])
+  expected[at] <- bulk_lines[1]
+  expect_equal(runs[[2]], append(expected, bulk_lines[3], at + 1))
+})
+
+test_that("a mix of every range length prepares nine insert statements, not one per length, and prints one", {
+  # A hundred single positions (batches), then lengths 1 to 130, odd ones
+  # first: chunks of every remainder and ranges of more than one chunk.
+  lengths <- c(rep(1, 100), seq(1, 130, by = 2), seq(2, 130, by = 2))
+  path <- source_db(sprintf("(%d, 1, %d, 'v%d', %d)", seq_along(lengths), lengths,
+                            seq_along(lengths), lengths))
+  runs <- both_methods(path, c("x", "amt"), verbose = 1L,
+                       methods = c(rows = "rows", bulk = "bulk writer"))
+  expect_identical(runs$bulk$out, runs$rows$out)
+  # One row and a full chunk of 64 as VALUES; chunks of 2, 4, 8, 16, 32 and
+  # 64 rows and a batch of 64 rows across source rows as compound SELECTs
+  # with a LIMIT. The one-row form is printed, the other eight counted.
+  output <- runs$bulk$outcome$output
+  expect_equal(grep("SQL: 'INSERT OR FAIL", output, value = TRUE), paste0(
+    "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
+    "VALUES (?1, ?2, ?3, ?4, ?5);'"))
+  expect_equal(grep("Multi-row", output, value = TRUE),
+               "[expand_table] Multi-row insert statements prepared: 8.")
 })
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
   skip_under_valgrind()
-  # Ranges of 10 positions, and single positions written in batches.
-  for (shape in list(c(rows = 2e6, positions = 10), c(rows = 4e6, positions = 1))) {
+  # Ranges of 10 positions, and single positions written in batches; by the
+  # writer, and inside SQLite by one statement.
+  shapes <- list(c(rows = 2e6, positions = 10), c(rows = 4e6, positions = 1))
+  for (method in c("bulk writer", "bulk one statement")) for (shape in shapes) {
     path <- long_source_db(shape[["rows"]], shape[["positions"]])
     run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
     digest <- source_digest(path)
     start_size <- file.size(path)
-    child <- start_child(function(path) {
+    child <- start_child(function(path, method) {
       library(quorvane)
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, "bulk", PACKAGE = "quorvane"),
+              FALSE, method, FALSE, FALSE, PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)
-    }, path)
+    }, path, method)
     wait_until(file.size(path) > start_size + 10e6 || child_ended(child), 60, "rows in the file")
     tools::pskill(child$pid, tools::SIGINT)
     result <- wait_child(child)
     expect_equal(result$status, 0L)
-    expect_equal(result$value$stopped, "interrupted")
+    expect_equal(result$value$stopped, "interrupted", label = method)
     expect_equal(result$value$output, c("[sqlite_con] exec_callback ERROR: query aborted",
                                         "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";"))
     expect_equal(integrity(path), "ok")

@@ -17,9 +17,12 @@ local_small_disk <- function(size_mb, env = parent.frame()) {
 test_that("a full disk ends the run with SQLite's reason, bounded output and the old table kept", {
   dir <- local_small_disk(30)
   methods <- list(rows = function(path) expand(path),
-                  bulk = function(path) expand_with(path, "bulk"))
+                  bulk = function(path) expand_with(path, "bulk"),
+                  writer = function(path) expand_with(path, "bulk writer"),
+                  one_statement = function(path) expand_with(path, "bulk one statement"))
   # One long range, and short ranges that the bulk method writes in batches
-  # across source rows.
+  # across source rows or inside SQLite; each also by the bulk method's other
+  # way of writing.
   sources <- c(long = "INSERT INTO src VALUES (1, 1, 5000000, 'x', 5e6)",
                short = paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n",
                              "WHERE i < 400000) INSERT INTO src SELECT i, 1, 4, 'x' || i, 4 FROM n"))
@@ -65,7 +68,7 @@ test_that("a full disk met while the source is read is the insert error, and not
     child <- start_child(function(path, method) {
       loadNamespace("quorvane")
       tryCatch(.Call("expand_table_with", c(path, "sorting", "out", "b", "e", "pos"), "x", "TEXT",
-                     "amt", 0L, FALSE, method, PACKAGE = "quorvane"),
+                     "amt", 0L, FALSE, method, FALSE, FALSE, PACKAGE = "quorvane"),
                error = function(e) conditionMessage(e))
     }, path, method, prefix = paste0("SQLITE_TMPDIR=", shQuote(dir)))
     result <- wait_child(child)

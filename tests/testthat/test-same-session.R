@@ -120,9 +120,10 @@ for (case in refusal_cases) {
       error <- tryCatch({
         expand(naming$db_path(path, con))
         NULL
-      }, error = conditionMessage)
+      }, error = identity)
       message <- if (case$wal) wal_message else the_message
-      expect_equal(error, message(naming$shown(path, case)))
+      expect_equal(conditionMessage(error), message(naming$shown(path, case)))
+      expect_s3_class(error, c("quorvane_in_use_error", "quorvane_error"))
 
       expect_equal(file.exists(journal(path)), journal_before)
       # A writer in another process still waits for the user's transaction or reader.

@@ -1,10 +1,13 @@
 test_that("a verbose run prints its progress lines first and the log text when it ends", {
   # The R function's run keeps SQLite's synchronous level FULL (2); the .Call
   # entry point switches it off (0) for the transaction, as it always has.
-  runs <- list(list(run = expand, level = 2), list(run = expand_native, level = 0))
+  runs <- list(
+    list(run = function(path) expand(path, verbose = TRUE, method = "rows"), level = 2),
+    list(run = function(path) expand_native(path, verbose = TRUE), level = 0)
+  )
   for (run in runs) {
     path <- source_db()
-    output <- capture.output(count <- run$run(path, verbose = TRUE))
+    output <- capture.output(count <- run$run(path))
     expect_identical(count, 3L)
     expect_equal(output, c(
       "[expand_table] Opening Database",
@@ -31,11 +34,18 @@ test_that("a verbose run prints its progress lines first and the log text when i
   }
 })
 
-test_that("a quiet run prints nothing, and error lines of the log still reach the console", {
+test_that("a quiet run prints nothing: the entry point's error lines of the log go into the R function's warning", {
   path <- source_db()
   expect_silent(expand(path))
+  expect_silent(expand_native(path))
   run_sql(path, "INSERT INTO src VALUES (2, NULL, 1, 'y', 1)")
-  output <- capture.output(expect_warning(expand(path)))
-  expect_equal(output,
-               "[expand_table.expand_callback] NULL range bound in source row 2; row skipped.")
+  line <- "[expand_table.expand_callback] NULL range bound in source row 2; row skipped."
+  output <- capture.output(expect_warning(expand_native(path)))
+  expect_equal(output, line)
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand(path, method = method))
+    expect_equal(outcome$output, character(), info = method)
+    expect_equal(outcome$warnings, with_reports(
+      "[expand_table] 1 source rows with a NULL range bound were skipped.", line), info = method)
+  }
 })

@@ -3,22 +3,27 @@
 
 #include "r_api.h"
 
-#include <string>
-
-// What the routine of the R function and the .Call entry point choose
-// differently for their runs (see run_params), in plain values that an R
-// error can leave behind.
-struct run_choices {
-    bool progress;
-    const char* method;
-    int synchronous;
-    int cache_kib;
+// What the R function's routine asks beyond the entry point's arguments; the
+// defaults are the entry point's. Plain values: they outlive the run's objects.
+struct call_options {
+    bool progress = false;
+    const char* method = "rows";
+    bool append = false;
+    // The log's reports of failed inserts and skipped rows go into the
+    // warning instead of onto the console.
+    bool reports_in_warning = false;
+    // The R function's ways: conditions with classes (r_condition.h) and the
+    // count of the rows written (failed inserts not counted) as the result.
+    bool r_function = false;
+    // PRAGMA synchronous during the run and its page cache (see run_params).
+    int synchronous = 0;
+    int cache_kib = 0;
 };
 
 // The body of the .Call routines: checks the entry point's arguments, runs one
-// expansion with the given choices, and returns the count, or raises the
-// run's R error, interrupt or warning once every C++ object is gone.
+// expansion as options say, and returns the count, or raises the run's R
+// error, interrupt or warning once every C++ object is gone.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 const run_choices& choices);
+                 const call_options& options);
 
 #endif

@@ -5,6 +5,5 @@
 // synchronous setting off and SQLite's own page cache.
 extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
                              SEXP pVerbose) {
-    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
-                       run_choices{false, "rows", sqlite::sqlite_con::SYNC_OFF, 0});
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, call_options());
 }

@@ -56,7 +56,8 @@ void refuse_virtual(sqlite::sqlite_con& con, const std::string& out_table) {
     if (rows[0][0] == "virtual") {
         throw expansion_error("[expand_table] out_table '" + out_table +
                               "' is a virtual table: replacing it would destroy what its module "
-                              "keeps; nothing was changed.");
+                              "keeps; nothing was changed.",
+                              failure_kind::argument);
     }
     const std::string owner = shadow_owner(con, out_table);
     if (owner.empty()) return;
@@ -70,7 +71,8 @@ void refuse_virtual(sqlite::sqlite_con& con, const std::string& out_table) {
     throw expansion_error("[expand_table] out_table '" + out_table +
                           "' is a shadow table of the virtual table '" + owner +
                           "', which keeps its data there: replacing it would destroy that "
-                          "table; nothing was changed.");
+                          "table; nothing was changed.",
+                          failure_kind::argument);
 }
 
 }  // namespace

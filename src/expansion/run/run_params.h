@@ -20,6 +20,15 @@ struct run_params {
     bool progress = false;
     // How the output rows are written: "rows" or "bulk".
     std::string method = "rows";
+    // How the bulk method writes: "" (one statement inside SQLite where that
+    // is exact and the ranges are short, else its writer), "writer" or "one
+    // statement" (wherever that is exact). Set through the method's name.
+    std::string bulk_way;
+    // Adds to an existing output table instead of replacing it.
+    bool append = false;
+    // The R function when quiet: the log's reports of failed inserts and
+    // skipped rows go into the warning instead of onto the console.
+    bool reports_in_warning = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).
     int synchronous = 0;

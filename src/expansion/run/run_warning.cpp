@@ -44,17 +44,22 @@ void add_old_output_parts(std::vector<std::string>& parts, const old_output_depe
 }  // namespace
 
 run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
-                             const old_output_dependents& old_output) {
+                             const old_output_dependents& old_output, bool with_reports) {
     run_findings findings;
     findings.old_output = old_output;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
     // Counted by the method, which skipped them.
     findings.null_bound_rows = job.null_bound_rows;
-    findings.inverted_range_rows = survey.inverted_range_rows;
-    findings.fractional_bound_rows = survey.fractional_bound_rows;
-    findings.first_fractional_id = survey.first_fractional_id;
-    findings.first_fractional_text = survey.first_fractional_text;
+    // Counted by the pass before the write, or by the method's own read where
+    // the run made none.
+    const range_findings& read = job.ranges;
+    findings.inverted_range_rows = survey.inverted_range_rows + read.inverted_range_rows;
+    findings.fractional_bound_rows = survey.fractional_bound_rows + read.fractional_bound_rows;
+    const bool surveyed = survey.fractional_bound_rows > 0;
+    findings.first_fractional_id = surveyed ? survey.first_fractional_id : read.first_fractional_id;
+    findings.first_fractional_text =
+        surveyed ? survey.first_fractional_text : read.first_fractional_text;
     for (const copy_column_survey& column : survey.copy_columns) {
         add_counts(findings.rounded_copy_values, column.name, column.rounded_values);
         add_counts(findings.infinite_copy_values, column.name, column.infinite_values);
@@ -63,6 +68,7 @@ run_findings gather_findings(const expand_job& job, const source_survey_counts& 
     for (const expansion_column_survey& column : survey.expansion_columns) {
         add_counts(findings.rounded_expansion_values, column.name, column.rounded_values);
     }
+    if (with_reports) findings.reports = job.reports;
     return findings;
 }
 
@@ -109,5 +115,7 @@ std::string run_warning(const run_findings& findings) {
     } else if (!findings.rounded_expansion_values.empty()) {
         warning += " Or use method = \"bulk\", which reads them exactly.";
     }
+    if (!findings.reports.empty()) warning += "\nFirst reports:";
+    for (const std::string& report : findings.reports) warning += "\n  " + report;
     return warning;
 }

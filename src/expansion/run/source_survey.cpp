@@ -171,3 +171,8 @@ source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params
     }
     return counts;
 }
+
+source_survey_counts survey_before_write(sqlite::sqlite_con& con, const run_params& params) {
+    if (params.method == "rows") return survey_run_source(con, params);
+    return source_survey_counts{};
+}

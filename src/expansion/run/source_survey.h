@@ -59,4 +59,10 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
 // expansion_error, while nothing has changed yet.
 source_survey_counts survey_run_source(sqlite::sqlite_con& con, const run_params& params);
 
+// The pass of a run before it writes: survey_run_source for the rows method,
+// whose text read needs it; the bulk method makes none and counts what its
+// read finds as it writes (expand_job::ranges), so that it reads the source
+// once. Its counts are then empty.
+source_survey_counts survey_before_write(sqlite::sqlite_con& con, const run_params& params);
+
 #endif

@@ -1,62 +1,59 @@
 #include "expansion/methods/bulk/bulk_method.h"
 
 #include "expansion/methods/bulk/bulk_writer.h"
+#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/methods/in_sqlite/one_statement.h"
+#include "expansion/methods/in_sqlite/one_statement_choice.h"
+#include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/source_read_end.h"
-#include "expansion/values/number_text.h"
-#include "expansion/values/range_span.h"
 #include "sqlite/statement_handle.h"
-#include "expansion/methods/interrupt_tick.h"
+
+#include <vector>
 
 namespace {
 
-// Reads an integer of the source as the rows method reads the text that
-// sqlite3_exec makes of it; integers directly, which gives the same number.
-// Each column is fetched once as a value: every column call into SQLite costs
-// a full API entry, the value's own accessors do not.
-std::int64_t source_integer(sqlite3_value* value, int type) {
-    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
-    return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
-}
-
-// A range bound as the rows method reads it: integers and whole REALs as
-// their number, anything else by the leading digits of its text.
-std::int64_t source_bound(sqlite3_value* value, int type) {
-    std::int64_t bound;
-    if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
-    return source_integer(value, type);
-}
-
-// An expansion value as a double: a REAL exactly, an INTEGER as its nearest
-// double (which strtod gives its text too), anything else read from its text
-// as the rows method reads it.
-double source_double(sqlite3_value* value, int type) {
-    switch (type) {
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
-    case SQLITE_INTEGER:
-        return static_cast<double>(sqlite3_value_int64(value));
-    default:
-        return read_double(reinterpret_cast<const char*>(sqlite3_value_text(value)));
-    }
+// Whether this run writes with one statement inside SQLite: where that is
+// exact, when the ranges are short or the run asks for it.
+bool writes_in_sqlite(sqlite::sqlite_con& con, const run_params& params) {
+    if (params.bulk_way == "writer" || !one_statement_is_exact(con, params)) return false;
+    return params.bulk_way == "one statement" || source_ranges_are_short(con, params);
 }
 
 // Reads the source through a prepared statement with SQLite's typed values and
-// writes all positions of a source row with one statement step (bulk_writer).
+// writes all positions of a source row with one statement step (bulk_writer);
+// or, for short ranges, has SQLite do the whole expansion (one_statement).
 class bulk_method : public expansion_method {
 public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
-        : con_(con), params_(params), writer_(con, params) {}
+        : con_(con), params_(params), writer_(con, params), exp_values_(params.exp_cols.size()) {}
 
-    void prepare(const run_params&) override {
-        job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
+    void prepare(const run_params&, std::int64_t last_id) override {
+        job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
+        if (writes_in_sqlite(con_, params_)) {
+            in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
+        }
     }
 
     bool run(const std::string& query) override {
+        bool stopped = false;
+        std::string message;
+        const int result = in_sqlite_ ? in_sqlite_->run(job, stopped, message)
+                                      : read_and_write_all(query, stopped, message);
+        if (params_.verbose && !in_sqlite_) {
+            r_print("[expand_table] Multi-row insert statements prepared: " +
+                    std::to_string(writer_.multi_row_statements()) + ".\n");
+        }
+        return end_source_read(con_, query, result, stopped, message);
+    }
+
+private:
+    // The writer's way: every source row through the API. SQLite's result of
+    // the source query, and its message.
+    int read_and_write_all(const std::string& query, bool& stopped, std::string& message) {
         int result = SQLITE_OK;
         const sqlite::statement_handle source = sqlite::prepare_statement(con_.db, query, result);
-        bool stopped = false;
         if (result == SQLITE_OK) {
             while ((result = sqlite3_step(source.get())) == SQLITE_ROW) {
                 if (!read_and_write(source.get())) {
@@ -68,12 +65,11 @@ public:
         // The source's error, before a write could replace it. The rows held
         // for a batch are written only when the source was read to its end:
         // a run whose query failed is rolled back anyway.
-        const std::string message = sqlite3_errmsg(con_.db);
+        message = sqlite3_errmsg(con_.db);
         if (!stopped && result == SQLITE_DONE && !writer_.flush(job)) stopped = true;
-        return end_source_read(con_, query, result, stopped, message);
+        return result;
     }
 
-private:
     // One source row: false when the run must stop.
     bool read_and_write(sqlite3_stmt* source) {
         // Asking R moves the progress bar: the rows held for a batch first.
@@ -81,9 +77,7 @@ private:
         if (interrupt_due(job)) return false;
         sqlite3_value* const first = sqlite3_column_value(source, 1);
         sqlite3_value* const last = sqlite3_column_value(source, 2);
-        const int first_type = sqlite3_value_type(first);
-        const int last_type = sqlite3_value_type(last);
-        if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
+        if (has_null_bound(first, last)) {
             // The held rows' failures are logged before this row's line.
             if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
             const unsigned char* id = sqlite3_column_text(source, 0);
@@ -91,20 +85,12 @@ private:
             return true;
         }
         bulk_row& row = writer_.next_row();
-        row.first = source_bound(first, first_type);
-        row.last = source_bound(last, last_type);
-        sqlite3_value* const id = sqlite3_column_value(source, 0);
-        const int id_type = sqlite3_value_type(id);
-        row.has_rid = id_type != SQLITE_NULL;
-        if (row.has_rid) row.rid = source_integer(id, id_type);
-        const double positions = range_positions(row.first, row.last);
         const int exp_first = static_cast<int>(job.exp_col_first);
-        for (std::size_t i = 0; i < row.exp.size(); ++i) {
-            sqlite3_value* const value = sqlite3_column_value(source, exp_first + static_cast<int>(i));
-            const int type = sqlite3_value_type(value);
-            row.exp_present[i] = type != SQLITE_NULL;
-            if (row.exp_present[i]) row.exp[i] = source_double(value, type) / positions;
+        for (std::size_t i = 0; i < exp_values_.size(); ++i) {
+            exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
+        read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row,
+                       job.ranges);
         row.read_copies(source, 3);
         return writer_.write(job);
     }
@@ -112,6 +98,10 @@ private:
     sqlite::sqlite_con& con_;
     const run_params& params_;
     bulk_writer writer_;
+    // The present source row's expansion values, as the reader hands them on.
+    std::vector<sqlite3_value*> exp_values_;
+    // Declared last: its statement is finalized before the writer's.
+    std::unique_ptr<one_statement> in_sqlite_;
 };
 
 }  // namespace

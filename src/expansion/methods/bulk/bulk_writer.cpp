@@ -26,10 +26,16 @@ int step_and_reset(sqlite3_stmt* stmt) {
 
 bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     : con_(con), params_(params) {
+    // The rows of a chunk or batch are the arms of a compound SELECT, within
+    // SQLite's limit on those; a batch's parameters (one row's, the first id
+    // and the LIMIT) within its limit on parameters.
+    const auto arms = static_cast<std::uint32_t>(
+        std::max(sqlite3_limit(con.db, SQLITE_LIMIT_COMPOUND_SELECT, -1), 1));
+    chunk_rows_ = std::min(max_rows, arms);
     const auto limit = static_cast<std::size_t>(
-        std::max(sqlite3_limit(con.db, SQLITE_LIMIT_VARIABLE_NUMBER, -1), 1));
+        std::max(sqlite3_limit(con.db, SQLITE_LIMIT_VARIABLE_NUMBER, -1), 2));
     batch_rows_ = static_cast<std::uint32_t>(
-        std::min<std::size_t>(max_rows, (limit - 1) / batch_row_parameters(params)));
+        std::min<std::size_t>(chunk_rows_, (limit - 2) / batch_row_parameters(params)));
     // A batch of one row would only add the copy of its values.
     short_rows_ = batch_rows_ < 2 ? 0 : std::min(batched_positions, batch_rows_);
     rows_.resize(batch_rows_ + 1);
@@ -40,23 +46,55 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     }
 }
 
-sqlite::sqlite_stmt& bulk_writer::prepare() { return statement(statements_, bulk_insert_sql, 1).stmt; }
+sqlite::sqlite_stmt& bulk_writer::prepare(std::int64_t last_id) {
+    // SQLite gives a NULL id one past the largest id, as it does in an empty table.
+    next_id_ = static_cast<std::uint64_t>(last_id) + 1;
+    next_rowid_ = next_id_;
+    return single_statement().stmt;
+}
 
-bulk_writer::length_statement& bulk_writer::statement(
-    std::vector<std::unique_ptr<length_statement>>& statements,
-    std::string (*sql_for)(const run_params&, std::uint32_t), std::uint32_t rows) {
-    if (statements.size() < rows) statements.resize(rows);
-    std::unique_ptr<length_statement>& slot = statements[rows - 1];
-    if (slot) return *slot;
-    slot = std::make_unique<length_statement>(con_);
-    const std::string sql = sql_for(params_, rows);
-    if (params_.verbose) print_sql(sql);
+std::unique_ptr<bulk_writer::length_statement> bulk_writer::prepared(const std::string& sql,
+                                                                     int limit_parameter) {
+    auto slot = std::make_unique<length_statement>(con_);
+    slot->limit_parameter = limit_parameter;
+    // The one-row form stands for all: the others are counted, not printed.
+    if (single_) {
+        ++multi_row_statements_;
+    } else if (params_.verbose) {
+        print_sql(sql);
+    }
     // No close here: the run closes the connection once this writer's
     // statements are finalized.
     if (!slot->stmt.prepare(sql)) {
         throw expansion_error(sqlite_failure(con_, "[expand_table] Prepare statement error!"));
     }
-    return *slot;
+    return slot;
+}
+
+bulk_writer::length_statement& bulk_writer::single_statement() {
+    if (!single_) single_ = prepared(bulk_insert_sql(params_, 1), 0);
+    return *single_;
+}
+
+bulk_writer::length_statement& bulk_writer::chunk_statement(std::uint32_t rows) {
+    if (rows == 1) return single_statement();
+    // A full chunk without a LIMIT, which costs a test per row; the rest
+    // with the smallest power of two from rows on: a step's cost grows with
+    // its statement's rows, written or not.
+    if (rows == chunk_rows_) {
+        if (!full_chunk_) full_chunk_ = prepared(bulk_insert_sql(params_, chunk_rows_), 0);
+        return *full_chunk_;
+    }
+    std::size_t shape = 0;
+    std::uint32_t arms = 2;
+    while (arms < rows) {
+        arms *= 2;
+        ++shape;
+    }
+    std::unique_ptr<length_statement>& chunk = chunks_[shape];
+    if (!chunk) chunk = prepared(bulk_chunk_sql(params_, arms), bulk_chunk_limit_parameter(params_));
+    sqlite3_bind_int(chunk->stmt.stmt, chunk->limit_parameter, static_cast<int>(rows));
+    return *chunk;
 }
 
 bool bulk_writer::bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job) {
@@ -106,16 +144,17 @@ bool bulk_writer::write_row(const bulk_row& row, expand_job& job) {
     std::uint64_t left = range_span(row.first, row.last);
     std::int64_t position = row.first;
     for (;;) {
-        const std::uint32_t rows = left < max_rows ? static_cast<std::uint32_t>(left) + 1 : max_rows;
-        length_statement& chunk = statement(statements_, bulk_insert_sql, rows);
+        const std::uint32_t rows =
+            left < chunk_rows_ ? static_cast<std::uint32_t>(left) + 1 : chunk_rows_;
+        length_statement& chunk = chunk_statement(rows);
         if (!bind_shared(chunk, row, job)) return false;
         const std::uint32_t written = write_chunk(chunk, position, rows, job);
         if (job.lasting_result != SQLITE_OK || lock_wait_ended(con_)) return false;
         if (written < rows) return write_positions(position + written, row, job);
-        if (left < max_rows) return true;
-        left -= max_rows;
-        position += max_rows;
-        if (interrupt_due(job, max_rows)) return false;
+        if (left < chunk_rows_) return true;
+        left -= chunk_rows_;
+        position += chunk_rows_;
+        if (interrupt_due(job, chunk_rows_)) return false;
     }
 }
 
@@ -156,7 +195,7 @@ std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t fir
 }
 
 bool bulk_writer::write_positions(std::int64_t from, const bulk_row& row, expand_job& job) {
-    length_statement& single = statement(statements_, bulk_insert_sql, 1);
+    length_statement& single = single_statement();
     if (!bind_shared(single, row, job)) return false;
     sqlite3_stmt* stmt = single.stmt.stmt;
     for (std::int64_t position = from;; ++position) {
@@ -182,11 +221,17 @@ bool bulk_writer::write_batch(expand_job& job) {
     pending_ = 0;
     pending_positions_ = 0;
     if (held == 0) return true;
-    length_statement& batch = statement(batch_statements_, bulk_batch_sql, rows);
+    if (!batch_) {
+        batch_ = prepared(bulk_batch_sql(params_, batch_rows_),
+                          bulk_batch_limit_parameter(params_, batch_rows_));
+    }
+    length_statement& batch = *batch_;
     sqlite3_stmt* stmt = batch.stmt.stmt;
     bind_id(stmt);
+    // The rows beyond the limit keep an earlier batch's values, which SQLite
+    // never reads.
+    int result = sqlite3_bind_int(stmt, batch.limit_parameter, static_cast<int>(rows));
     const auto width = static_cast<int>(batch_row_parameters(params_));
-    int result = SQLITE_OK;
     int rid_parameter = 2;
     for (std::uint32_t i = 0; i < held; ++i) {
         const bulk_row& row = rows_[i];

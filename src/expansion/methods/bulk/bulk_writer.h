@@ -13,7 +13,10 @@
 
 // Writes all positions of a source row with as few statement steps as it can:
 // ranges of up to max_rows positions in one step, longer ones in chunks of
-// max_rows, and short ranges of several source rows together in one step. It
+// max_rows, and short ranges of several source rows together in one step.
+// A handful of statements do it all, whatever the mix of lengths: one output
+// row, a full chunk of max_rows rows, smaller chunks of 2, 4, 8, ... rows and a
+// batch of several source rows, the last two with a LIMIT bound per step. It
 // gives the same ids as the rows method (a failed position uses up its id),
 // counts into the run's job, and goes on position by position from the first
 // row that a failed step did not write, so that failures are logged and
@@ -21,15 +24,16 @@
 class bulk_writer {
 public:
     static constexpr std::uint32_t max_rows = 64;
+    static_assert(max_rows == 2u << 5, "chunks_ holds a statement per power of two up to max_rows");
     // Ranges of up to this many positions wait for a batch: beyond it, the
     // binds of every output row cost more than the steps a batch saves.
     static constexpr std::uint32_t batched_positions = 4;
 
     bulk_writer(sqlite::sqlite_con& con, const run_params& params);
 
-    // Prepares the one-row statement and returns it; throws expansion_error
-    // when SQLite refuses it.
-    sqlite::sqlite_stmt& prepare();
+    // Prepares the one-row statement and returns it, the ids to come after
+    // last_id; throws expansion_error when SQLite refuses it.
+    sqlite::sqlite_stmt& prepare(std::int64_t last_id);
 
     // The row for the reader to fill next; it stays the writer's.
     bulk_row& next_row() { return rows_[pending_]; }
@@ -43,18 +47,26 @@ public:
     // or ends, so that all it shows and commits is as if no row had waited.
     bool flush(expand_job& job);
 
+    // The statements of more than one row prepared so far.
+    std::uint32_t multi_row_statements() const { return multi_row_statements_; }
+
 private:
-    // A statement of one length, with the source row whose shared values it holds.
+    // A statement with the source row whose shared values it holds, and the
+    // parameter of its LIMIT (0: none).
     struct length_statement {
         explicit length_statement(sqlite::sqlite_con& con) : stmt(con) {}
         sqlite::sqlite_stmt stmt;
         std::uint64_t bound_row = 0;
+        int limit_parameter = 0;
     };
 
-    // The statement of sql_for's text for rows output rows, prepared when first needed.
-    length_statement& statement(std::vector<std::unique_ptr<length_statement>>& statements,
-                                std::string (*sql_for)(const run_params&, std::uint32_t),
-                                std::uint32_t rows);
+    // A new statement of sql; throws expansion_error when SQLite refuses it.
+    // Only the first, the one-row statement, is printed when verbose; the
+    // others are counted.
+    std::unique_ptr<length_statement> prepared(const std::string& sql, int limit_parameter);
+    length_statement& single_statement();
+    // The statement for rows positions of one source row, its LIMIT bound.
+    length_statement& chunk_statement(std::uint32_t rows);
     // Records a bind that SQLite refused; always false: the run stops.
     bool bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job);
     // Binds a source row's shared values once per statement.
@@ -76,8 +88,11 @@ private:
 
     sqlite::sqlite_con& con_;
     const run_params& params_;
-    std::vector<std::unique_ptr<length_statement>> statements_;
-    std::vector<std::unique_ptr<length_statement>> batch_statements_;
+    std::unique_ptr<length_statement> single_;
+    // A full chunk, and chunks of 2, 4, ..., max_rows rows with a LIMIT.
+    std::unique_ptr<length_statement> full_chunk_;
+    std::unique_ptr<length_statement> chunks_[6];
+    std::unique_ptr<length_statement> batch_;
     // The rows held for a batch, then the one that the reader fills.
     std::vector<bulk_row> rows_;
     std::uint32_t pending_ = 0;
@@ -85,12 +100,16 @@ private:
     // Output rows per batch step, fewer than max_rows where SQLite's limit on
     // parameters asks for it; ranges of up to short_rows_ positions wait for one.
     std::uint32_t batch_rows_ = 0;
+    // Output rows per chunk step: max_rows, or fewer where SQLite's limit on
+    // compound SELECTs asks for it.
+    std::uint32_t chunk_rows_ = 0;
     std::uint64_t short_rows_ = 0;
     std::uint64_t row_serial_ = 0;
     // The id of the next position; a failed position keeps its id unused.
     std::uint64_t next_id_ = 1;
     // The id that SQLite gives a row with a NULL id: one past the largest written.
     std::uint64_t next_rowid_ = 1;
+    std::uint32_t multi_row_statements_ = 0;
 };
 
 #endif

@@ -1,0 +1,75 @@
+#include "expansion/methods/bulk/source_row_read.h"
+
+#include "expansion/values/number_text.h"
+#include "expansion/values/range_span.h"
+
+namespace {
+
+// Reads an integer of the source as the rows method reads the text that
+// sqlite3_exec makes of it; integers directly, which gives the same number.
+// Each column is fetched once as a value: every column call into SQLite costs
+// a full API entry, the value's own accessors do not.
+std::int64_t source_integer(sqlite3_value* value, int type) {
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    return read_integer(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+// A range bound as the rows method reads it: integers and whole REALs as
+// their number, anything else by the leading digits of its text; whole says
+// whether that reading is its whole value (not for 3.5, nor for 1e20, beyond
+// 64 bits).
+std::int64_t source_bound(sqlite3_value* value, int type, bool& whole) {
+    std::int64_t bound;
+    whole = true;
+    if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
+    if (type == SQLITE_FLOAT && whole_integer(sqlite3_value_double(value), bound)) return bound;
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    whole = type != SQLITE_FLOAT && whole_number_text(text);
+    return read_integer(text);
+}
+
+const char* value_text(sqlite3_value* value) {
+    return reinterpret_cast<const char*>(sqlite3_value_text(value));
+}
+
+void count_fractional(sqlite3_value* id, sqlite3_value* bound, range_findings& findings) {
+    if (findings.fractional_bound_rows++ > 0) return;
+    const char* id_text = value_text(id);
+    findings.first_fractional_id = id_text != nullptr ? id_text : "NULL";
+    findings.first_fractional_text = value_text(bound);
+}
+
+// An expansion value as a double: a REAL exactly, an INTEGER as its nearest
+// double (which strtod gives its text too), anything else read from its text
+// as the rows method reads it.
+double source_double(sqlite3_value* value, int type) {
+    switch (type) {
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(value));
+    default:
+        return read_double(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+    }
+}
+
+}  // namespace
+
+void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings) {
+    bool first_whole;
+    bool last_whole;
+    row.first = source_bound(first, sqlite3_value_type(first), first_whole);
+    row.last = source_bound(last, sqlite3_value_type(last), last_whole);
+    if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+    if (row.first > row.last) ++findings.inverted_range_rows;
+    const int id_type = sqlite3_value_type(id);
+    row.has_rid = id_type != SQLITE_NULL;
+    if (row.has_rid) row.rid = source_integer(id, id_type);
+    const double positions = range_positions(row.first, row.last);
+    for (std::size_t i = 0; i < row.exp.size(); ++i) {
+        const int type = sqlite3_value_type(exp[i]);
+        row.exp_present[i] = type != SQLITE_NULL;
+        if (row.exp_present[i]) row.exp[i] = source_double(exp[i], type) / positions;
+    }
+}

@@ -1,0 +1,80 @@
+#include "expansion/methods/in_sqlite/one_statement_choice.h"
+
+#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/methods/in_sqlite/positions_table.h"
+#include "expansion/run/source_query.h"
+#include "expansion/values/declared_type.h"
+#include "expansion/values/range_span.h"
+#include "sqlite/statement_handle.h"
+
+namespace {
+
+// Rows whose ranges decide, and the mean length up to which one statement is
+// faster than the writer (measured with the benchmark's sources).
+constexpr int sampled_rows = 4096;
+constexpr double longest_mean = 16;
+
+bool has_constraint(const std::string& type) {
+    std::size_t end = type.size();
+    while (end > 0 && (type[end - 1] == ' ' || type[end - 1] == '\t' || type[end - 1] == '\n' ||
+                       type[end - 1] == '\r' || type[end - 1] == '\f')) {
+        --end;
+    }
+    return declared_type(type).size() != end;
+}
+
+// True when a query, with text bound to its ?1, gives at least one row;
+// false also when it fails.
+bool has_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& text) {
+    int result = SQLITE_OK;
+    const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
+    return result == SQLITE_OK &&
+           sqlite3_bind_text(stmt.get(), 1, text.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_step(stmt.get()) == SQLITE_ROW;
+}
+
+// Whether the file's schema or the connection's temporary one holds an object
+// of this name, and of this type (any, if empty).
+bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* type) {
+    const std::string kind = std::string(type).empty() ? "" : std::string(" AND type = '") + type + "'";
+    return has_rows(con, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE" + kind +
+                             " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE name = ?1 COLLATE "
+                             "NOCASE" + kind + ";",
+                    name);
+}
+
+}  // namespace
+
+bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
+    for (const std::string& type : params.copy_types) {
+        if (has_constraint(type)) return false;
+    }
+    return !in_schema(con, positions_table_name, "");
+}
+
+bool is_table(sqlite::sqlite_con& con, const std::string& source_table) {
+    return in_schema(con, source_table, "table");
+}
+
+bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) {
+    std::string sql = select_from_source(params.source_table, {params.begin_col, params.end_col});
+    sql.back() = ' ';
+    sql += "LIMIT " + std::to_string(sampled_rows) + ";";
+    int result = SQLITE_OK;
+    const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
+    if (result != SQLITE_OK) return false;
+    double rows = 0;
+    double positions = 0;
+    bulk_row row;
+    range_findings uncounted;
+    while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        ++rows;
+        sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
+        sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
+        if (has_null_bound(first, last)) continue;
+        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row, uncounted);
+        if (row.first <= row.last) positions += range_positions(row.first, row.last);
+    }
+    return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;
+}

@@ -1,0 +1,192 @@
+#include "expansion/methods/in_sqlite/positions_table.h"
+
+#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/methods/interrupt_tick.h"
+#include "expansion/methods/row_reports.h"
+#include "expansion/run/lock_wait_policy.h"
+
+#include <new>
+#include <string>
+
+const char* const positions_table_name = "quorvane_positions";
+
+namespace {
+
+// Columns: pos, rid, the divided expansion values, then the hidden
+// arguments id, first, last and the expansion values as the source has them.
+constexpr int pos_column = 0;
+constexpr int rid_column = 1;
+constexpr int exp_column = 2;
+
+struct positions_vtab {
+    sqlite3_vtab base;
+    positions_feed* feed;
+    int first_argument;
+};
+
+struct positions_cursor {
+    sqlite3_vtab_cursor base;
+    bulk_row row;
+    std::int64_t position = 0;
+    bool done = true;
+};
+
+positions_vtab& vtab_of(sqlite3_vtab_cursor* cursor) {
+    return *reinterpret_cast<positions_vtab*>(cursor->pVtab);
+}
+
+positions_cursor& cursor_of(sqlite3_vtab_cursor* cursor) {
+    return *reinterpret_cast<positions_cursor*>(cursor);
+}
+
+int connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+    auto* feed = static_cast<positions_feed*>(aux);
+    std::string schema = "CREATE TABLE x(pos, rid";
+    for (std::size_t i = 0; i < feed->exp_count; ++i) schema += ", e" + std::to_string(i);
+    schema += ", id HIDDEN, first HIDDEN, last HIDDEN";
+    for (std::size_t i = 0; i < feed->exp_count; ++i) schema += ", a" + std::to_string(i) + " HIDDEN";
+    const int result = sqlite3_declare_vtab(db, (schema + ")").c_str());
+    if (result != SQLITE_OK) return result;
+    auto* vtab = static_cast<positions_vtab*>(sqlite3_malloc(sizeof(positions_vtab)));
+    if (vtab == nullptr) return SQLITE_NOMEM;
+    vtab->base = sqlite3_vtab{};
+    vtab->feed = feed;
+    vtab->first_argument = exp_column + static_cast<int>(feed->exp_count);
+    *out = &vtab->base;
+    return SQLITE_OK;
+}
+
+int disconnect(sqlite3_vtab* vtab) {
+    sqlite3_free(vtab);
+    return SQLITE_OK;
+}
+
+// Every argument must be given, as an equality the outer loop provides.
+int best_index(sqlite3_vtab* base, sqlite3_index_info* info) {
+    const auto& vtab = *reinterpret_cast<positions_vtab*>(base);
+    const int arguments = 3 + static_cast<int>(vtab.feed->exp_count);
+    int given = 0;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& constraint = info->aConstraint[i];
+        const int argument = constraint.iColumn - vtab.first_argument;
+        if (argument < 0 || constraint.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
+        if (!constraint.usable) return SQLITE_CONSTRAINT;
+        info->aConstraintUsage[i].argvIndex = argument + 1;
+        info->aConstraintUsage[i].omit = 1;
+        ++given;
+    }
+    if (given != arguments) return SQLITE_CONSTRAINT;
+    info->estimatedCost = 10;
+    info->estimatedRows = 10;
+    return SQLITE_OK;
+}
+
+int open(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
+    void* memory = sqlite3_malloc(sizeof(positions_cursor));
+    if (memory == nullptr) return SQLITE_NOMEM;
+    auto* cursor = new (memory) positions_cursor();
+    const std::size_t exp_count = reinterpret_cast<positions_vtab*>(base)->feed->exp_count;
+    cursor->row.exp.resize(exp_count);
+    cursor->row.exp_present.resize(exp_count);
+    *out = &cursor->base;
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor* base) {
+    positions_cursor* cursor = &cursor_of(base);
+    cursor->~positions_cursor();
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+// Ends the statement when the user interrupted or a lock wait gave up, as
+// the writer stops between two of its steps.
+int stop_if_due(sqlite3_vtab_cursor* base, std::uint32_t rows) {
+    positions_feed& feed = *vtab_of(base).feed;
+    if (interrupt_due(*feed.job, rows)) return SQLITE_INTERRUPT;
+    if (lock_wait_ended(*feed.con)) return SQLITE_ABORT;
+    return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
+    positions_cursor& cursor = cursor_of(base);
+    positions_feed& feed = *vtab_of(base).feed;
+    cursor.done = true;
+    const int stop = stop_if_due(base, 1);
+    if (stop != SQLITE_OK) return stop;
+    if (has_null_bound(argv[1], argv[2])) {
+        report_null_bound(*feed.job, feed.con->log_stream,
+                          reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        return SQLITE_OK;
+    }
+    read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row, feed.job->ranges);
+    if (cursor.row.first > cursor.row.last) return SQLITE_OK;
+    cursor.position = cursor.row.first;
+    cursor.done = false;
+    ++feed.job->row_count;
+    return SQLITE_OK;
+}
+
+int next(sqlite3_vtab_cursor* base) {
+    positions_cursor& cursor = cursor_of(base);
+    if (cursor.position == cursor.row.last) {
+        cursor.done = true;
+        return SQLITE_OK;
+    }
+    ++cursor.position;
+    ++vtab_of(base).feed->job->row_count;
+    return stop_if_due(base, 1);
+}
+
+int eof(sqlite3_vtab_cursor* base) { return cursor_of(base).done ? 1 : 0; }
+
+int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
+    const positions_cursor& cursor = cursor_of(base);
+    if (i == pos_column) {
+        sqlite3_result_int64(context, cursor.position);
+    } else if (i == rid_column) {
+        if (cursor.row.has_rid) sqlite3_result_int64(context, cursor.row.rid);
+    } else {
+        const auto exp = static_cast<std::size_t>(i - exp_column);
+        if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+            sqlite3_result_double(context, cursor.row.exp[exp]);
+        }
+    }
+    // What is not set is NULL.
+    return SQLITE_OK;
+}
+
+int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
+    *out = cursor_of(base).position;
+    return SQLITE_OK;
+}
+
+// Eponymous only: no xCreate, so that no CREATE VIRTUAL TABLE can make one
+// that outlives the run.
+sqlite3_module make_module() {
+    sqlite3_module module{};
+    module.xConnect = connect;
+    module.xBestIndex = best_index;
+    module.xDisconnect = disconnect;
+    module.xOpen = open;
+    module.xClose = close;
+    module.xFilter = filter;
+    module.xNext = next;
+    module.xEof = eof;
+    module.xColumn = column;
+    module.xRowid = rowid;
+    return module;
+}
+
+const sqlite3_module positions_module = make_module();
+
+}  // namespace
+
+int register_positions_table(sqlite3* db, positions_feed* feed) {
+    return sqlite3_create_module_v2(db, positions_table_name, &positions_module, feed, nullptr);
+}
+
+void drop_positions_table(sqlite3* db) {
+    sqlite3_create_module_v2(db, positions_table_name, nullptr, nullptr, nullptr);
+}

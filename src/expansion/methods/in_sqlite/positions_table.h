@@ -1,0 +1,33 @@
+#ifndef QUORVANE_POSITIONS_TABLE_H
+#define QUORVANE_POSITIONS_TABLE_H
+
+#include "expansion/expansion.h"
+
+#include <cstddef>
+
+// The table-valued function that lets SQLite expand the source itself:
+//   quorvane_positions(id, first, last, exp1, ..., expN)
+// yields one row per position of the range first..last, with the columns
+// pos, rid and e1 ... eN: the position, the source row's id and its
+// expansion values divided by the range's positions, all read exactly as
+// the bulk reader reads them. A NULL bound yields nothing and is reported
+// like the reader's; so is nothing asked of R but through the job's
+// interrupt check, which (like a lock wait that gave up) ends the statement
+// with an error.
+extern const char* const positions_table_name;
+
+// What the table needs of the run; the run keeps it alive while the table is
+// registered.
+struct positions_feed {
+    expand_job* job = nullptr;
+    sqlite::sqlite_con* con = nullptr;
+    std::size_t exp_count = 0;
+};
+
+// Registers the table, an eponymous virtual table, on db; SQLite's result.
+int register_positions_table(sqlite3* db, positions_feed* feed);
+
+// Removes it again; no statement that uses it may be left.
+void drop_positions_table(sqlite3* db);
+
+#endif

@@ -1,0 +1,143 @@
+# The bulk method writes short ranges with one INSERT ... SELECT inside
+# SQLite, over the source and its positions table, and everything else with
+# its writer: both ways must give the same table and the same outcome.
+
+one_and_writer <- function(path, columns, ...) {
+  both_methods(path, columns, ..., methods = c(writer = "bulk writer", one = "bulk one statement"))
+}
+
+# The SQL lines that a verbose run of method prints.
+printed_sql <- function(path, method, ...) {
+  copy <- withr::local_tempfile(fileext = ".sqlite")
+  file.copy(path, copy)
+  output <- utils::capture.output(suppressWarnings(expand_with(copy, method, verbose = 1L, ...)))
+  grep("SQL: 'INSERT", output, value = TRUE)
+}
+
+in_sqlite <- function(sql) any(grepl("quorvane_positions(", sql, fixed = TRUE))
+
+test_that("one statement and the writer give the same table, count, log lines and warning", {
+  lengths <- c(1, 3, 1, 2, 30, 1, 1, 7, 200, 1, 4, 1, 65, 1, 1, 12)
+  sources <- list(
+    short = list(rows = sprintf("(%d, %d, %d, 'v%d', %d.5)", 1:300, 1:300, 1:300 + 1:300 %% 3,
+                                1:300, 1:300)),
+    long = list(rows = c("(1, 1, 500, 'a', 500)", "(2, -3, 200, 'b', 1e5)",
+                         "(3, 9223372036854775800, 9223372036854775807, 'top', 8)")),
+    mixed = list(rows = sprintf("(%d, 10, %d, 'm%d', %d)", seq_along(lengths), 9 + lengths,
+                                seq_along(lengths), lengths)),
+    # NULL ids, bounds and values, more NULL-bound rows than the log shows,
+    # and ranges whose last position comes before their first.
+    nulls_inverted = list(
+      rows = c("(NULL, 1, 2, NULL, NULL)", "(2, NULL, 3, 'b', 1)", "(3, 1, NULL, 'c', 1)",
+               "(4, 5, 4, 'inverted', 9)", sprintf("(%d, NULL, NULL, 'n', 1)", 5:16),
+               "(17, 9, 1, 'inverted', 1)", "(18, 2, 3, 'e', 4)")
+    ),
+    # Values of every storage class, bounds, ids and amounts that are not
+    # integers, whole REAL bounds past 1e15, 17-digit REALs and BLOBs.
+    affinities = list(
+      columns = c("ct", "ci", "cr", "cn", "cb"),
+      types = c("TEXT", "INTEGER", "REAL", "NUMERIC", "BLOB"),
+      rows = c("(1, 1, 3, 12, 12, 12, 12, 'a', 7)",
+               "(2, 3.9, '5.2', 1.5, 1.5, 1.5, 1.5, 'b', 0.1)",
+               "(3, ' +8', 'abc', 2.0, 2.0, 2.0, 2.0, 'c', '12abc')",
+               "('12', 1, 2, 'abc', 'abc', 'abc', 'abc', 'abc', -0.25)",
+               "(3.7, 1, 1, 1e20, 1e20, 1e20, 1e20, '1e20', 1e20)",
+               "(6, 1e15, 1000000000000002.0, 0.1 + 0.2, 0.1 + 0.2, 1e300 / 7, 5e-324, x'00ff', 1.0 / 3)",
+               "(7, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL)",
+               "(8, 1, 2, -0.0, '-12', '1.50', '  3 ', x'', 123456789.123456789)")
+    ),
+    # A constraint on a copy type: one statement would stop at the first
+    # failure, so both ways write with the writer.
+    unique = list(types = "TEXT UNIQUE",
+                  rows = c("(1, 1, 3, 'a', 3)", "(2, 1, 2, 'a', 2)", "(3, 1, 2, 'b', 1)")),
+    not_null = list(types = "INTEGER NOT NULL",
+                    rows = c("(1, 1, 3, NULL, 3)", "(2, 1, 2, 5, 2)", "(3, 1, 2, NULL, 1)")),
+    # The source's own order: a view's ORDER BY, and a table that a covering
+    # index could be scanned by.
+    view_order = list(rows = sprintf("(%d, 1, %d, 'v%d', %d)", 1:50, 1:50 %% 4, 1:50, 1:50),
+                      source = "ordered",
+                      sql = "CREATE VIEW ordered AS SELECT * FROM src ORDER BY x DESC, id"),
+    covering = list(rows = sprintf("(%d, 1, %d, 'v%d', %d)", 50:1, 1:50 %% 3 + 1, 50:1, 1:50),
+                    sql = "CREATE INDEX covering ON src (x, id, b, e, amt)")
+  )
+  for (name in names(sources)) {
+    case <- sources[[name]]
+    columns <- if (is.null(case$columns)) "x" else case$columns
+    types <- if (is.null(case$types)) "TEXT" else case$types
+    path <- local_db(c(
+      sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
+      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", ")),
+      case$sql
+    ))
+    source_table <- if (is.null(case$source)) "src" else case$source
+    runs <- one_and_writer(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
+                           source_table = source_table)
+    expect_identical(runs$one, runs$writer, label = name)
+    expect_gt(nrow(runs$writer$out), 0)
+    # Where one statement is exact, it is what ran.
+    expect_identical(in_sqlite(printed_sql(path, "bulk one statement", copy_cols = columns,
+                                           copy_types = types, source_table = source_table)),
+                     !name %in% c("unique", "not_null"), label = name)
+  }
+})
+
+test_that("a WITHOUT ROWID source and a view that computes its values give the same table", {
+  path <- local_db(c(
+    "CREATE TABLE src (id TEXT PRIMARY KEY, b, e, x, amt) WITHOUT ROWID",
+    paste("INSERT INTO src VALUES", paste(sprintf("('k%03d', 1, %d, 'v%d', %d)", 60:1, 1:60 %% 5,
+                                                  1:60, 1:60), collapse = ", ")),
+    "CREATE VIEW computed AS SELECT id, b + 1 AS b, e * 2 AS e, upper(x) AS x, amt / 3 AS amt FROM src"
+  ))
+  for (source_table in c("src", "computed")) {
+    runs <- one_and_writer(path, c("x", "amt"), source_table = source_table)
+    expect_identical(runs$one, runs$writer, label = source_table)
+    expect_gt(nrow(runs$one$out), 100)
+  }
+  # A value that the view computes anew on every read stays one value for
+  # all positions of its source row.
+  run_sql(path, paste("CREATE VIEW drawn AS SELECT CAST(substr(id, 2) AS INTEGER) AS id, b,",
+                      "e + 3 AS e, random() AS x, amt FROM src"))
+  expect_equal(expand_with(path, "bulk one statement", source_table = "drawn"), 300L)
+  drawn <- read_sql(path, "SELECT count(DISTINCT x) AS n, count(DISTINCT rid) AS rids FROM out")
+  expect_equal(drawn, data.frame(n = 60L, rids = 60L))
+})
+
+test_that("a source query that fails part way ends both ways alike", {
+  path <- local_db(c(
+    "CREATE TABLE src (id, b, e, x, amt)",
+    paste("INSERT INTO src VALUES", paste(sprintf("(%d, 1, 2, 'v%d', %d)", 1:100, 1:100, 1:100),
+                                          collapse = ", ")),
+    "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')",
+    paste("CREATE VIEW failing_amt AS SELECT id, b, e, x, CASE WHEN id = 90",
+          "THEN abs(-9223372036854775807 - 1) ELSE amt END AS amt FROM src"),
+    paste("CREATE VIEW failing_copy AS SELECT id, b, e, CASE WHEN id = 40",
+          "THEN abs(-9223372036854775807 - 1) ELSE x END AS x, amt FROM src")
+  ))
+  for (source_table in c("failing_amt", "failing_copy")) {
+    runs <- lapply(c(writer = "bulk writer", one = "bulk one statement"), function(method) {
+      copy <- withr::local_tempfile(fileext = ".sqlite")
+      file.copy(path, copy)
+      list(outcome = run_outcome(expand_with(copy, method, source_table = source_table)),
+           out = read_sql(copy, "SELECT * FROM out"), integrity = integrity(copy))
+    })
+    expect_identical(runs$one, runs$writer, label = source_table)
+    expect_match(runs$one$outcome$value, "Source query error: integer overflow", fixed = TRUE)
+    expect_equal(runs$one$out, data.frame(kept = "earlier output"))
+    expect_equal(runs$one$integrity, "ok")
+  }
+})
+
+test_that("the bulk method writes short ranges in one statement and long ones with its writer", {
+  short <- source_db(sprintf("(%d, 1, %d, 'v%d', 1)", 1:40, 1:40 %% 16 + 1, 1:40))
+  long <- source_db(sprintf("(%d, 1, %d, 'v%d', 1)", 1:40, 1:40 %% 16 + 30, 1:40))
+  expect_true(in_sqlite(printed_sql(short, "bulk")))
+  expect_false(in_sqlite(printed_sql(long, "bulk")))
+  expect_true(in_sqlite(printed_sql(long, "bulk one statement")))
+  expect_false(in_sqlite(printed_sql(short, "bulk writer")))
+  # Where one statement is not exact: a constraint, or a table that takes the
+  # positions table's name.
+  expect_false(in_sqlite(printed_sql(short, "bulk", copy_types = "TEXT CHECK (1)")))
+  run_sql(short, "CREATE TABLE Quorvane_Positions (x)")
+  expect_false(in_sqlite(printed_sql(short, "bulk one statement")))
+  expect_equal(expand_with(short, "bulk"), sum(1:40 %% 16 + 1))
+})

@@ -49,12 +49,13 @@ TEST(BulkMethodFailure, AFailedPrepareInTheLoopLeavesNoStatementNorLock) {
     params.exp_cols = {"amt"};
     params.verbose = false;
     params.method = "bulk";
+    params.bulk_way = "writer";
     {
         logged_con c(db.path(), 0);
         ASSERT_TRUE(c.con.begin());
         {
             const std::unique_ptr<expansion_method> method = make_expansion_method(c.con, params);
-            method->prepare(params);
+            method->prepare(params, 0);
             // Enough for the statements of one source row, too few for a batch.
             sqlite3_limit(c.con.db, SQLITE_LIMIT_VARIABLE_NUMBER, 10);
             try {

@@ -14,7 +14,7 @@ test_that("the R function's run syncs the file, the .Call entry point's does not
           "strace cannot trace processes here")
   runs <- list(
     fn = function(path) quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT",
-                                               "amt", progress = FALSE),
+                                               "amt", progress = FALSE, overwrite = TRUE),
     call = function(path) {
       loadNamespace("quorvane")
       .Call("expand_table", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,

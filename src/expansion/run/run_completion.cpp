@@ -38,11 +38,7 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
 
 void commit_run(sqlite::sqlite_con& con) {
     if (con.commit()) return;
-    const std::string message = sqlite3_errmsg(con.db);
-    if (!lock_wait_ended(con) && is_write_failure(con.last_result)) {
-        con.close();
-        throw expansion_error(insert_error(message));
-    }
     check_lock_wait(con);
-    close_on_failure(con, "[expand_table] Commit error!");
+    if (is_write_failure(con.last_result)) throw expansion_error(insert_error(sqlite3_errmsg(con.db)));
+    throw expansion_error(sqlite_failure(con, "[expand_table] Commit error!"));
 }

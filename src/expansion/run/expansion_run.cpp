@@ -69,9 +69,7 @@ run_outcome run_expansion(const run_params& params) {
             const source_survey_counts survey = survey_before_write(con, params);
             const double total = params.progress ? progress_total(con, params, survey) : 0;
             std::int64_t last_id = 0;
-            if (params.append) {
-                last_id = open_output_for_append(con, params);
-            } else {
+            if (!params.append || !open_output_for_append(con, params, last_id)) {
                 create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
                                     params.copy_types, params.exp_cols, params.verbose);
             }

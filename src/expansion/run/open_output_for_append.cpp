@@ -1,4 +1,3 @@
-#include "expansion/expansion.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/lock_wait_policy.h"
 #include "expansion/run/output_table.h"
@@ -106,14 +105,11 @@ std::int64_t largest_id(sqlite::sqlite_con& con, const std::string& out_table) {
 
 }  // namespace
 
-std::int64_t open_output_for_append(sqlite::sqlite_con& con, const run_params& params) {
+bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
+                            std::int64_t& last_id) {
     const std::vector<column> existing = table_columns(con, "main", params.out_table,
                                                        params.out_table);
-    if (existing.empty()) {
-        create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                            params.copy_types, params.exp_cols, params.verbose);
-        return 0;
-    }
+    if (existing.empty()) return false;
     const std::vector<column> wanted = run_columns(con, params);
     if (!same_columns(existing, wanted)) {
         throw expansion_error("out_table '" + params.out_table +
@@ -123,7 +119,7 @@ std::int64_t open_output_for_append(sqlite::sqlite_con& con, const run_params& p
                                   "in the same order, with the same declared types.",
                               failure_kind::argument);
     }
-    const std::int64_t last_id = largest_id(con, params.out_table);
+    last_id = largest_id(con, params.out_table);
     // SQLite would pick ids at random beyond the largest one.
     if (last_id == INT64_MAX) {
         throw expansion_error("out_table '" + params.out_table +
@@ -134,5 +130,5 @@ std::int64_t open_output_for_append(sqlite::sqlite_con& con, const run_params& p
         r_print("[expand_table] Adding to table '" + params.out_table + "' after id " +
                 std::to_string(last_id) + ".\n");
     }
-    return last_id;
+    return true;
 }

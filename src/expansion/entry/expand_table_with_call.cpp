@@ -17,13 +17,15 @@ bool is_flag(SEXP value) {
 
 }  // namespace
 
-// The routine of the R function: the entry point's arguments and checks, then
-// the progress bar switch, the method, whether to add to the output table and
-// whether the log's reports go into the warning; its conditions carry classes.
+// The routine of the R function: the entry point's arguments and checks (but
+// copy and expansion columns may be empty), then the progress bar switch, the
+// method, whether to add to the output table, whether the log's reports go
+// into the warning, and the settings of the run; its conditions carry classes.
 extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
                                   SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend,
-                                  SEXP pQuiet) {
-    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+                                  SEXP pQuiet, SEXP pOptions) {
+    if (const char* error =
+            argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, true)) {
         signal_error(error, failure_kind::argument);
     }
     if (!is_flag(pProgress)) {
@@ -35,6 +37,9 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
     }
     if (!is_flag(pAppend)) signal_error("pAppend must be TRUE or FALSE!", failure_kind::argument);
     if (!is_flag(pQuiet)) signal_error("pQuiet must be TRUE or FALSE!", failure_kind::argument);
+    if (const char* error = run_options_error(pOptions)) {
+        signal_error(error, failure_kind::argument);
+    }
     call_options options;
     options.progress = LOGICAL(pProgress)[0] != 0;
     options.method = R_CHAR(STRING_ELT(pMethod, 0));
@@ -46,5 +51,6 @@ extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColType
     // spills, and so syncs, far less often.
     options.synchronous = sqlite::sqlite_con::SYNC_FULL;
     options.cache_kib = durable_cache_kib;
+    options.settings = pOptions;
     return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, options);
 }

@@ -1,6 +1,7 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
@@ -56,8 +57,11 @@ run_outcome run_expansion(const run_params& params) {
 
         run_outcome outcome;
         {
+            // What the run finds out before it writes (read_position_kind)
+            // tells the method how to write positions.
+            run_params written = params;
             // Its statements must be finalized before the connection is closed.
-            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
             // Settings cannot change inside the transaction.
             con.set_sync(params.synchronous);
             begin_transaction(con);
@@ -66,14 +70,16 @@ run_outcome run_expansion(const run_params& params) {
             const old_output_dependents old_output =
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
-            const source_survey_counts survey = survey_before_write(con, params);
-            const double total = params.progress ? progress_total(con, params, survey) : 0;
+            if (written.checked_values) read_position_kind(con, written);
+            const source_survey_counts survey = survey_before_write(con, written);
+            const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
-            if (!params.append || !open_output_for_append(con, params, last_id)) {
-                create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                                    params.copy_types, params.exp_cols, params.verbose);
+            if (!params.append || !open_output_for_append(con, written, last_id)) {
+                create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
+                                    written.copy_types, written.exp_cols, written.verbose,
+                                    written.rid_type, position_type(written));
             }
-            method->prepare(params, last_id);
+            method->prepare(written, last_id);
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;

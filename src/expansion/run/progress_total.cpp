@@ -8,9 +8,13 @@ using sqlite::quote_identifier;
 double progress_total(sqlite::sqlite_con& con, const run_params& params,
                       const source_survey_counts& survey) {
     if (params.method == "rows") return survey.positions;
-    const std::string sql = "SELECT total(e - b + 1) FROM (SELECT CAST(" +
-                            quote_identifier(params.begin_col) + " AS INTEGER) AS b, CAST(" +
-                            quote_identifier(params.end_col) + " AS INTEGER) AS e FROM " +
+    // Days as SQLite counts them, for the years 0 to 9999 that its date
+    // functions know: a bar's total, not a count.
+    const char* const reading = params.date_positions ? "julianday(" : "CAST(";
+    const char* const end = params.date_positions ? ")" : " AS INTEGER)";
+    const std::string sql = "SELECT total(e - b + 1) FROM (SELECT " + std::string(reading) +
+                            quote_identifier(params.begin_col) + end + " AS b, " + reading +
+                            quote_identifier(params.end_col) + end + " AS e FROM " +
                             quote_identifier(params.source_table) + ") WHERE e >= b;";
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);

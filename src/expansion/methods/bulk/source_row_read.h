@@ -2,6 +2,7 @@
 #define QUORVANE_SOURCE_ROW_READ_H
 
 #include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/run/run_params.h"
 
 // How the bulk method reads a source row's range, id and expansion values,
 // from the source statement's columns or from the arguments that SQLite hands
@@ -15,8 +16,12 @@ inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
 
 // Reads the range (both bounds not NULL), the rid and the expansion values,
 // each divided by the range's positions, into row, and counts what the range
-// holds into findings; exp holds one value per element of row.exp.
-void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings);
+// holds into findings; exp holds one value per element of row.exp. With
+// checked, the R function's run (see checked_values.h): ISO dates as days,
+// the rid exactly as the source holds it, and false, with the refusal in
+// findings, for a row that this reading refuses.
+bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings,
+                    const run_params* checked = nullptr);
 
 #endif

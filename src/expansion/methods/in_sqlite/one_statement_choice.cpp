@@ -47,6 +47,8 @@ bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* typ
 }  // namespace
 
 bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
+    // Days are texts, which the positions table does not write.
+    if (params.date_positions) return false;
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
@@ -58,7 +60,8 @@ bool is_table(sqlite::sqlite_con& con, const std::string& source_table) {
 }
 
 bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) {
-    std::string sql = select_from_source(params.source_table, {params.begin_col, params.end_col});
+    std::string sql = select_from_source(params.source_table, params.id_col,
+                                         {params.begin_col, params.end_col});
     sql.back() = ' ';
     sql += "LIMIT " + std::to_string(sampled_rows) + ";";
     int result = SQLITE_OK;

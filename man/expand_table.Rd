@@ -313,8 +313,9 @@ values with the same storage classes, the same expansion values, the same
 count, warnings, errors and log lines, and the same atomic replacement of
 the output table. With \code{verbose = TRUE}, \code{"rows"} prints its
 insert statement, and \code{"bulk"} its insert in its one-row form and, at
-the end, how many statements of several rows it prepared. They differ only where reading values as text loses
-information, and there \code{"bulk"} copies the source exactly: REAL values
+the end, how many statements of several rows it prepared (or, where SQLite
+does the whole expansion, its one statement). They differ only where
+reading values as text loses information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits and says so in its warning), BLOB values
 (copied intact; a BLOB copy value is an error with \code{"rows"}, before

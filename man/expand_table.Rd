@@ -142,21 +142,31 @@ What a run guarantees:
 \itemize{
   \item The output table is replaced (or added to) atomically: the old table
     is dropped, the new one created and filled (or the new rows added), and
-    all of it is committed in one transaction. Until the commit other
-    connections see the old table; a run that does not reach its commit
-    leaves the file as it was.
+    all of it is committed in one transaction; a run that does not reach its
+    commit leaves the file as it was. Other connections can read the old table
+    until the run needs the file to itself: with a rollback journal, when its
+    page cache first overflows, which on a large run is soon; in WAL mode,
+    until the commit.
+  \item The transaction runs at SQLite's synchronous level FULL: a power cut
+    or an OS crash during or after a run leaves the file consistent, the source
+    whole and the output table old or new, never half written (with a rollback
+    journal, a cut right after the call may leave the old table).
   \item Every fatal failure is an R error and changes nothing: the file cannot
-    be opened, a name or the source query is wrong, the output table cannot be
-    dropped or created, an insert fails in a way that would repeat (a full
-    disk, an I/O error, a lock), the file stays locked by another connection
-    for more than 5 seconds at a time, or the commit fails.
+    be opened, a name or the source query is wrong, the source query fails part
+    way, the output table cannot be dropped or created, an insert fails in a way
+    that would repeat (a full disk, an I/O error, a lock), the file stays locked
+    by another connection for more than 5 seconds at a time, or the commit fails.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them and shows the first three. With
+    with a warning that counts them and shows the first three; when no row at
+    all could be inserted, that is an error and nothing changes. With
     \code{verbose = TRUE} the log shows the first 10 failures and then how
     many more there were.
-  \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
-    interrupt; the old output table stays.
+  \item A user interrupt (Ctrl-C, Esc) stops the run within a fraction of a
+    second (the drop of a large old output table, which SQLite does in one step,
+    only once it is done), rolls it back and ends as an R interrupt; the old
+    output table stays. An interrupt that comes once the run has committed lets
+    the call return normally.
 }
 }
 \section{Dates as positions}{

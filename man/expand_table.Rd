@@ -72,15 +72,18 @@ row with a NULL range bound is skipped and reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
-Before it writes anything, the run reads the source once (inside its
-transaction, so that what it counts is what it expands): it counts the
-positions (the progress bar's total), the rows with a NULL range bound, the
-rows whose range bounds are not whole numbers (text such as
+With \code{method = "rows"} the run reads the source once before it writes
+anything (inside its transaction, so that what it counts is what it expands):
+it counts the positions (the progress bar's total), the rows with a NULL range
+bound, the rows whose range bounds are not whole numbers (text such as
 \code{'2024-01-05'}, a REAL such as 3.5; they are read by their leading
 digits), and per copy column the BLOB values and the REAL values whose text
 of 15 significant digits is not their exact value. The run's warning reports
 each of these; a BLOB copy value, which the expansion cannot copy, is an
-error before anything changes.
+error before anything changes. With \code{method = "bulk"} the run reads the
+source only once, as it writes, and counts the same range findings on the
+way; with a progress bar, one aggregate statement inside SQLite gives its
+total.
 
 What a run guarantees:
 \itemize{
@@ -164,10 +167,15 @@ failures or skipped rows, then how many more there were.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
-time. \code{"bulk"} reads the source values as SQLite stores them and writes
-all positions of a source row (up to 64 at a time) with one statement, and
-short ranges (up to 4 positions) of many source rows together, 64 output rows
-per statement; it is about two to three times as fast, for single positions
+time. \code{"bulk"} reads the source values as SQLite stores them. When the
+first few thousand source rows have short ranges (16 positions or fewer on
+average), SQLite does the whole expansion in one \code{INSERT ... SELECT}
+over the source and the package's table-valued function
+\code{quorvane_positions}, which it registers on the run's connection only;
+otherwise, and wherever a copy type has a constraint (one statement would stop
+at the first failure), it writes all positions of a source row (up to 64 at a
+time) with one statement, and short ranges (up to 4 positions) of many source
+rows together. It is about two to three times as fast, for single positions
 as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy

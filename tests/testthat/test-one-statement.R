@@ -141,3 +141,26 @@ test_that("the bulk method writes short ranges in one statement and long ones wi
   expect_false(in_sqlite(printed_sql(short, "bulk one statement")))
   expect_equal(expand_with(short, "bulk"), sum(1:40 %% 16 + 1))
 })
+
+test_that("the progress bar's total is the source's positions on every way of writing", {
+  # 20,000 ranges of 3 positions, a NULL bound and an inverted range: 60,000.
+  path <- local_db(c(
+    "CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)",
+          "INSERT INTO src SELECT i, i, i + 2, 'x' || i, 3 FROM n"),
+    "INSERT INTO src VALUES (20001, NULL, 5, 'n', 1), (20002, 9, 2, 'i', 1)"
+  ))
+  for (method in c("rows", "bulk writer", "bulk one statement")) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    child <- start_child(function(path, method) {
+      loadNamespace("quorvane")
+      options(cli.progress_show_after = 0)
+      suppressWarnings(.Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x",
+                             "TEXT", "amt", 0L, TRUE, method, PACKAGE = "quorvane"))
+    }, copy, method)
+    result <- wait_child(child)
+    expect_equal(result$value, 60000L, label = method)
+    expect_match(result$err, "/60,000 positions |", fixed = TRUE, label = method)
+  }
+})

@@ -73,7 +73,8 @@ private:
         if (interrupt_due(job)) return false;
         sqlite3_value* const first = sqlite3_column_value(source, 1);
         sqlite3_value* const last = sqlite3_column_value(source, 2);
-        if (has_null_bound(first, last)) {
+        const bound_types types = bound_types_of(first, last);
+        if (types.has_null()) {
             // The held rows' failures are logged before this row's line.
             if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
             const unsigned char* id = sqlite3_column_text(source, 0);
@@ -85,8 +86,8 @@ private:
         for (std::size_t i = 0; i < exp_values_.size(); ++i) {
             exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
-        read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row,
-                       job.ranges);
+        read_range_row(sqlite3_column_value(source, 0), first, last, types, exp_values_.data(),
+                       row, job.ranges);
         row.read_copies(source, 3);
         return writer_.write(job);
     }

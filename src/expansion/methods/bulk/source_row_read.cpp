@@ -56,11 +56,12 @@ double source_double(sqlite3_value* value, int type) {
 }  // namespace
 
 void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings) {
+                    bound_types types, sqlite3_value* const* exp, bulk_row& row,
+                    range_findings& findings) {
     bool first_whole;
     bool last_whole;
-    row.first = source_bound(first, sqlite3_value_type(first), first_whole);
-    row.last = source_bound(last, sqlite3_value_type(last), last_whole);
+    row.first = source_bound(first, types.first, first_whole);
+    row.last = source_bound(last, types.last, last_whole);
     if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
     if (row.first > row.last) ++findings.inverted_range_rows;
     const int id_type = sqlite3_value_type(id);

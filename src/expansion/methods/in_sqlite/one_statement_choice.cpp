@@ -79,8 +79,10 @@ bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) 
         ++rows;
         sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
         sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
-        if (has_null_bound(first, last)) continue;
-        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row, uncounted);
+        const bound_types types = bound_types_of(first, last);
+        if (types.has_null()) continue;
+        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, types, nullptr, row,
+                       uncounted);
         if (row.first <= row.last) positions += range_positions(row.first, row.last);
     }
     return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;

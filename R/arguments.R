@@ -1,8 +1,7 @@
-# Checks of expand_table()'s arguments, each raising one R error that names the
-# argument as the caller wrote it. Factors stand for their labels, as they do
-# wherever a data frame's column is taken for text.
-
-argument_error <- function(message, call) stop(errorCondition(message, call = call))
+# Checks of expand_table()'s arguments, each raising one R error (an
+# argument_error(), R/conditions.R) that names the argument as the caller
+# wrote it. Factors stand for their labels, as they do wherever a data frame's
+# column is taken for text.
 
 # What a wrong value is, for the "not ..." end of a message.
 describe <- function(x) {
@@ -112,6 +111,17 @@ type_vector <- function(x, copy_cols, call) {
 flag <- function(x, arg, call) {
   if (!(is.logical(x) && length(x) == 1 && !is.na(x))) {
     argument_error(sprintf("`%s` must be `TRUE` or `FALSE`, not %s.", arg, describe(x)), call)
+  }
+  x
+}
+
+# One of choices; the whole vector of choices (the default) stands for the first.
+choice <- function(x, choices, arg, call) {
+  if (identical(x, choices)) return(choices[[1]])
+  x <- as_text(x)
+  if (!(is_single_name(x) && x %in% choices)) {
+    argument_error(sprintf("`%s` must be %s, not %s.", arg,
+                           paste0("\"", choices, "\"", collapse = " or "), describe(x)), call)
   }
   x
 }

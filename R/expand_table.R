@@ -3,8 +3,10 @@
 # words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
                          copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-                         progress = interactive(), method = c("rows", "bulk")) {
+                         progress = interactive(), method = c("bulk", "rows"),
+                         overwrite = FALSE, append = FALSE) {
   call <- sys.call()
+  connection <- if (inherits(db_path, "SQLiteConnection")) db_path
   db_path <- database_path(db_path, call)
   names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
                 end_col = end_col, pos_col = pos_col)
@@ -14,7 +16,12 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
   progress <- flag(progress, "progress", call)
-  method <- match.arg(method)
+  method <- choice(method, c("bulk", "rows"), "method", call)
+  overwrite <- flag(overwrite, "overwrite", call)
+  append <- flag(append, "append", call)
+  if (overwrite && append) {
+    argument_error("`overwrite` and `append` cannot both be `TRUE`.", call)
+  }
 
   names <- unlist(names)
   source <- names[["source_table"]]
@@ -25,13 +32,17 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   }
   check_source_names(layout, db_path, source,
                      c("id", names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
+  check_out_table(layout, names[["out_table"]], source, overwrite || append, call)
   if (is.null(copy_types)) copy_types <- declared_types(layout, copy_cols)
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))
-  tryCatch(.Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-                 enc2utf8(exp_cols), as.integer(verbose), progress, method),
-           error = run_error)
+  written <- with_call(call, tryCatch(
+    .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
+          enc2utf8(exp_cols), as.integer(verbose), progress, method, append, !verbose),
+    quorvane_error = run_error))
+  if (!is.null(connection)) refresh_schema(connection)
+  invisible(written)
 }
 
 # The run's errors as the R function words them: the drop of the old output
@@ -39,7 +50,8 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
 # says that nothing changed.
 run_error <- function(e) {
   message <- conditionMessage(e)
-  if (!startsWith(message, "Drop table error! (")) stop(e)
-  stop(errorCondition(paste0("[expand_table] ", message, "; nothing was changed."),
-                      call = conditionCall(e)))
+  if (startsWith(message, "Drop table error! (")) {
+    e$message <- paste0("[expand_table] ", message, "; nothing was changed.")
+  }
+  stop(e)
 }

@@ -3,8 +3,7 @@
 # never creates it). SQLite matches names with ASCII letters in either case.
 
 read_source_columns <- function(db_path, source_table, call) {
-  tryCatch(.Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table)),
-           error = function(e) argument_error(conditionMessage(e), call))
+  with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table)))
 }
 
 fold_case <- function(x) chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", x)
@@ -16,17 +15,41 @@ name_list <- function(names) {
   paste(names, collapse = ", ")
 }
 
+# "; did you mean 'x'?" for the known name closest to name by edit distance,
+# when it is close enough to be a slip: at most half of the name's characters
+# (and at least one) differ. "" otherwise.
+did_you_mean <- function(name, known) {
+  if (length(known) == 0) return("")
+  distances <- utils::adist(fold_case(name), fold_case(known))[1, ]
+  closest <- which.min(distances)
+  if (distances[[closest]] > max(1, nchar(name) %/% 2)) return("")
+  sprintf("; did you mean '%s'?", known[[closest]])
+}
+
 check_source_names <- function(layout, db_path, source_table, columns, call) {
   if (!fold_case(source_table) %in% fold_case(layout$tables)) {
-    argument_error(sprintf("source table '%s' not found in '%s' (tables: %s)", source_table,
-                           db_path, name_list(layout$tables)), call)
+    argument_error(sprintf("source table '%s' not found in '%s' (tables: %s)%s", source_table,
+                           db_path, name_list(layout$tables),
+                           did_you_mean(source_table, layout$tables)), call)
   }
   # A table's row id answers to these names without being listed among its columns.
   known <- fold_case(c(layout$columns, "rowid", "oid", "_rowid_"))
   missing <- columns[!fold_case(columns) %in% known]
   if (length(missing) > 0) {
-    argument_error(sprintf("source table '%s' has no column '%s' (columns: %s)", source_table,
-                           missing[[1]], name_list(layout$columns)), call)
+    argument_error(sprintf("source table '%s' has no column '%s' (columns: %s)%s", source_table,
+                           missing[[1]], name_list(layout$columns),
+                           did_you_mean(missing[[1]], layout$columns)), call)
+  }
+}
+
+# As DBI::dbWriteTable(): an existing output table (or view) is replaced or
+# added to only when the caller says so. The source is never the output; the
+# run refuses that in its own words.
+check_out_table <- function(layout, out_table, source_table, allowed, call) {
+  if (allowed || fold_case(out_table) == fold_case(source_table)) return(invisible())
+  if (fold_case(out_table) %in% fold_case(layout$tables)) {
+    argument_error(sprintf(paste("out_table '%s' already exists; use overwrite = TRUE to",
+                                 "replace it or append = TRUE to add to it."), out_table), call)
   }
 }
 

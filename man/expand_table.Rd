@@ -5,7 +5,9 @@
 Reads every row of \code{source_table} in the SQLite file \code{db_path}. Each
 row covers the integer positions from its \code{begin_col} value to its
 \code{end_col} value, both included, and becomes one row of \code{out_table} per
-position. The output table is replaced as a whole. Its rows carry a running
+position. An existing output table is left as it is unless \code{overwrite =
+TRUE} replaces it or \code{append = TRUE} adds to it, as with
+\code{DBI::dbWriteTable()}. Its rows carry a running
 \code{id}, the source row's \code{id} as \code{rid}, the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
@@ -17,7 +19,8 @@ source table, so tables larger than memory never pass through R.
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
              copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-             progress = interactive(), method = c("rows", "bulk"))
+             progress = interactive(), method = c("bulk", "rows"),
+             overwrite = FALSE, append = FALSE)
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -35,7 +38,9 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     \code{id}.}
   \item{out_table}{Name of the output table; it must differ from
     \code{source_table} and must not be read by it (through a view, for
-    example). An existing table of this name is replaced.}
+    example). If a table or view of this name exists, the call is an error
+    that changes nothing, unless \code{overwrite} or \code{append} is
+    \code{TRUE}.}
   \item{begin_col, end_col}{Names of the source columns that hold the first and
     the last position of each row's range.}
   \item{pos_col}{Name of the output column that receives the position.}
@@ -47,18 +52,34 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     for a computed column of a view). Otherwise a character vector of SQL type
     names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
     \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
-    SQLite stores the copied values.}
+    SQLite stores the copied values. A type may carry column constraints
+    (\code{"TEXT NOT NULL"}, \code{"INTEGER UNIQUE"}); as in SQLite, the
+    declared type is then only the words before the first constraint
+    (\code{"NOT NULL"} alone declares none). An \code{ON CONFLICT} clause is
+    an error: SQLite would then replace, skip or roll back rows itself instead
+    of reporting their failed inserts.}
   \item{exp_cols}{Character vector of numeric source columns whose values are
     divided evenly over the positions, declared REAL in the output table; at
     least one is needed.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console;
-    \code{FALSE} (the default) prints only what went wrong.}
+    \code{FALSE} (the default) prints nothing: what went wrong is in the
+    error, or in the warning (see \sQuote{Warning}).}
   \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
     package) of the positions written out of the total, with the rate and the
     time left. cli decides whether and when it appears: after about two
     seconds, and by its own rules for terminals, IDEs and knitr.}
-  \item{method}{How the output rows are written: \code{"rows"} (the default)
-    or \code{"bulk"}; see \sQuote{Methods}.}
+  \item{method}{How the output rows are written: \code{"bulk"} (the default)
+    or \code{"rows"}; see \sQuote{Methods}.}
+  \item{overwrite}{\code{TRUE} replaces an existing output table: the old one
+    is dropped and the new one created and filled in one transaction.}
+  \item{append}{\code{TRUE} adds the new rows to an existing output table, in
+    one transaction, with ids that go on after its largest \code{id} (a table
+    that does not exist yet is created). The table must have exactly the
+    columns that the call would create: the same names, in the same order,
+    with the same declared types, and \code{id} its primary key (as a
+    table made by an earlier call with the same arguments has); otherwise the
+    call is an error that changes nothing. \code{overwrite} and \code{append}
+    cannot both be \code{TRUE}.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
@@ -67,30 +88,44 @@ case. Before anything is opened for writing, the arguments are checked, and the
 source table and every named column are looked up in the file; a name that is
 not there is an error that lists what there is.
 
-A row whose last position is smaller than its first yields no output row; a
-row with a NULL range bound is skipped and reported in the log. NULL copy and
+A row whose last position is smaller than its first yields no output row and
+is counted in the warning; a row with a NULL range bound is skipped and
+reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
-With \code{method = "rows"} the run reads the source once before it writes
-anything (inside its transaction, so that what it counts is what it expands):
-it counts the positions (the progress bar's total), the rows with a NULL range
-bound, the rows whose range bounds are not whole numbers (text such as
-\code{'2024-01-05'}, a REAL such as 3.5; they are read by their leading
-digits), and per copy column the BLOB values and the REAL values whose text
-of 15 significant digits is not their exact value. The run's warning reports
-each of these; a BLOB copy value, which the expansion cannot copy, is an
-error before anything changes. With \code{method = "bulk"} the run reads the
+With \code{method = "rows"}, before it writes anything, the run reads the
+source once, with the expansion's own query (inside its transaction, so that
+what it counts is what it expands, and in the same order): it counts the positions (the progress
+bar's total), the rows with a NULL range bound, the rows whose last position
+comes before their first, the rows whose range bounds are not whole numbers
+(text such as \code{'2024-01-05'}, a REAL such as 3.5; they are read by their
+leading digits; a whole REAL such as 1e15 counts as its number), and, with
+\code{method = "rows"}, what its text read changes: per copy column the BLOB
+values, the REAL values whose text of 15 significant digits is not their
+exact value, infinite REALs (stored as the text \code{'Inf'}) and TEXT values
+with a NUL character (stored cut at it), and per expansion column the REAL
+values whose text is not their exact value. The run's warning reports each of
+these; a BLOB copy value, which the expansion cannot copy, is an error before
+anything changes. No finite value becomes infinite: a REAL whose 15-digit text
+would overflow is read as its value. With \code{method = "bulk"} the run reads the
 source only once, as it writes, and counts the same range findings on the
 way; with a progress bar, one aggregate statement inside SQLite gives its
 total.
 
+A virtual table as \code{out_table}, or a shadow table that keeps a virtual
+table's data (\code{notes_data} of a full-text table \code{notes}), is an
+error before anything changes. Indexes and triggers of the old output table
+go with it, and foreign keys of other tables that name it then refer to the
+new table: the warning names them.
+
 What a run guarantees:
 \itemize{
-  \item The output table is replaced atomically: the old table is dropped, the
-    new one created and filled, and all of it is committed in one transaction.
-    Until the commit other connections see the old table; a run that does not
-    reach its commit leaves the file as it was.
+  \item The output table is replaced (or added to) atomically: the old table
+    is dropped, the new one created and filled (or the new rows added), and
+    all of it is committed in one transaction. Until the commit other
+    connections see the old table; a run that does not reach its commit
+    leaves the file as it was.
   \item Every fatal failure is an R error and changes nothing: the file cannot
     be opened, a name or the source query is wrong, the output table cannot be
     dropped or created, an insert fails in a way that would repeat (a full
@@ -98,8 +133,9 @@ What a run guarantees:
     for more than 5 seconds at a time, or the commit fails.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them. The log shows the first 10 failures and
-    then how many more there were.
+    with a warning that counts them and shows the first three. With
+    \code{verbose = TRUE} the log shows the first 10 failures and then how
+    many more there were.
   \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
     interrupt; the old output table stays.
 }
@@ -122,16 +158,38 @@ where the package sees it for itself (through \file{/proc}); on other systems
 (Windows, macOS), and where \file{/proc/locks} is not available, it does nothing,
 and it is up to the caller to finish or disconnect such connections first, and
 to disconnect every connection of the session to a WAL file.
+
+When \code{db_path} is an RSQLite connection, the call has it read the file's
+new schema once the run is done, so that the next read of the output table
+through it (\code{DBI::dbReadTable()}, say) sees the new columns; without
+that, the first read of a re-made table would take the column names of the
+old one.
 }
 \section{Errors}{
+Errors are conditions of class \code{quorvane_error}; where the kind is
+known, a subclass comes first: \code{quorvane_argument_error} (a wrong
+argument, a missing name, an output table that exists or does not fit),
+\code{quorvane_lock_error} (another connection held the file's lock too
+long), \code{quorvane_in_use_error} (a connection of this session is using
+the file) and \code{quorvane_source_error} (the source cannot be read: a
+broken view, a query that fails), so that \code{tryCatch()} can tell them
+apart:
+\preformatted{tryCatch(expand_table(...),
+         quorvane_lock_error = function(e) "try again later")}
 \itemize{
   \item A wrong argument names the argument, for example
     \dQuote{`db_path` must be a file path (a single string) or an RSQLite
     connection to a file, not a number.}
-  \item A missing table or column lists what exists: \dQuote{source table
-    'contrcts' not found in '<path>' (tables: contracts, ...)},
-    \dQuote{source table 'contracts' has no column 'frist_day' (columns: id,
-    first_day, last_day, ...)}; the same for a missing \code{id}.
+  \item A missing table or column lists what exists and, when one name is
+    close (by edit distance, at most half of its letters differ), suggests it:
+    \dQuote{source table 'contrcts' not found in '<path>' (tables: contracts,
+    ...); did you mean 'contracts'?}, \dQuote{source table 'contracts' has no
+    column 'frist_day' (columns: id, first_day, last_day, ...); did you mean
+    'first_day'?}; the same for a missing \code{id}.
+  \item \dQuote{out_table 'x' already exists; use overwrite = TRUE to replace
+    it or append = TRUE to add to it.}, and with \code{append = TRUE}
+    \dQuote{out_table 'x' has other columns than this call writes: (...)
+    instead of (...); ...}, both before anything changes.
   \item \dQuote{[expand_table] Could not open SQLite database '<path>'.}: the
     file does not exist or cannot be opened; \dQuote{[expand_table] Could not
     read the tables of '<path>' (...)}: it is no SQLite database, or locked.
@@ -139,6 +197,10 @@ to disconnect every connection of the session to a WAL file.
     in this R session ...}, and \dQuote{[expand_table] '<path>' is open in WAL
     mode through another SQLite library in this R session ...}: see
     \sQuote{Open connections}.
+  \item \dQuote{[expand_table] copy type '<type>' has an ON CONFLICT clause,
+    ...}, \dQuote{[expand_table] out_table 'notes' is a virtual table ...} and
+    \dQuote{[expand_table] out_table 'notes_data' is a shadow table of the
+    virtual table 'notes' ...}, before anything changes.
   \item With \code{method = "rows"}, \dQuote{copy column 'x' holds BLOB values,
     which the expansion cannot copy; select hex(x) in a view to copy them as
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
@@ -158,12 +220,23 @@ begins with \dQuote{[expand_table]}: \dQuote{<k> of <n> attempted rows were not
 inserted} for inserts that failed for their own row; \dQuote{the source query
 failed: <reason>} for a source that failed while its rows were read (the rows
 inserted until then are kept); \dQuote{<n> source rows with a NULL range bound
-were skipped}; \dQuote{<n> source rows have range bounds that are not whole
+were skipped}; \dQuote{<n> source rows have a last position before their first
+and were skipped}; \dQuote{<n> source rows have range bounds that are not whole
 numbers (first: source row <id>, '<text>'); they were read by their leading
-digits}; and, with \code{method = "rows"}, \dQuote{<n> values of copy column
-'<name>' have more than 15 significant digits and were stored rounded to 15}.
-The parts are joined by semicolons. The log lines before it show the first 10
-failures or skipped rows, then how many more there were.
+digits}, the first such row in the order of the expansion; \dQuote{the old
+output table's index 'i' and trigger 't' were dropped with it};
+\dQuote{foreign keys of table 'c' referred to the old output table and now
+refer to the new one}; and, with \code{method = "rows"}, \dQuote{<n> values of
+copy column '<name>' have more than 15 significant digits and were stored
+rounded to 15}, \dQuote{... are infinite and were stored as the text 'Inf' or
+'-Inf'}, \dQuote{... hold a NUL character and were stored cut at it} and
+\dQuote{<n> values of expansion column '<name>' have more than 15 significant
+digits and were read rounded to 15}, each pointing to \code{method = "bulk"}.
+The parts are joined by semicolons. When \code{verbose = FALSE}, the
+warning then shows, after \dQuote{First reports:}, the first three failed
+inserts or skipped rows as the log would show them; with \code{verbose =
+TRUE} the log lines before it show the first 10, then how many more there
+were. The warning is a condition of class \code{quorvane_warning}.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
@@ -180,25 +253,30 @@ as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
 values with the same storage classes, the same expansion values, the same
-count, warnings, errors and log lines (with \code{verbose = TRUE} each
-prints the SQL statements that it runs), and the same atomic replacement of
-the output table. They differ only where reading values as text loses
+count, warnings, errors and log lines, and the same atomic replacement of
+the output table. With \code{verbose = TRUE}, \code{"rows"} prints its
+insert statement, and \code{"bulk"} its insert in its one-row form and, at
+the end, how many statements of several rows it prepared. They differ only where reading values as text loses
 information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits and says so in its warning), BLOB values
 (copied intact; a BLOB copy value is an error with \code{"rows"}, before
 anything changes) and copy columns
 without a declared type (they keep the source's storage class; \code{"rows"}
-stores text). Range bounds and source ids follow the same rules in both: a
-REAL or TEXT bound counts by its leading digits.
+stores text), infinite REAL copy values and TEXT copy values with a NUL
+character. Range bounds and source ids follow the same rules in both: a whole
+REAL bound counts as its number, any other REAL or TEXT bound by its leading
+digits.
 
-Choose \code{"bulk"} for speed and for exact copies of such values; keep
-\code{"rows"} where a later step relies on the text form that it stores.
+\code{"bulk"}, the default, is the one for speed and for exact copies of
+such values; \code{"rows"} stays for a later step that relies on the text
+form that it stores.
 }
 
 \value{
-The number of positions processed (output rows attempted), as an integer
-vector of length 1, or a double beyond the range of R's integers.
+Invisibly, the number of output rows written (the positions attempted less
+the inserts that failed), as an integer vector of length 1, or a double
+beyond the range of R's integers.
 }
 \examples{
 if (requireNamespace("DBI", quietly = TRUE) &&

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 // Source and output rows between two checks for a user interrupt: often enough
 // to stop within a fraction of a second, rarely enough to cost nothing.
@@ -53,6 +54,9 @@ struct expand_job {
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
     std::string lasting_message;
+    // The first warned_reports lines that the log shows of failed inserts and
+    // skipped rows, for a warning that stands in for the log.
+    std::vector<std::string> reports;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
     // The source statement whose present row the callback has as text, for
@@ -74,9 +78,11 @@ extern "C" {
 SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose);
 
 // The routine of the R function: as expand_table, with a progress bar switch
-// (TRUE or FALSE) and the method ("rows" or "bulk").
+// (TRUE or FALSE), the method ("rows" or "bulk"), whether to add to the
+// output table and whether the log's reports go into the warning (TRUE or
+// FALSE); it returns the rows written.
 SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                       SEXP pVerbose, SEXP pProgress, SEXP pMethod);
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend, SEXP pQuiet);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sqlite3_exec(f.con.db, "DELETE FROM out", nullptr, nullptr, nullptr);
     f.stmt.id_counter = 0;
     const char integer_copy[] = {0, 1};
-    expand_job job{&f.stmt, 5, 6, 0, 0, expand_job_interrupt_interval, false, integer_copy};
+    // Copy columns 3 and 4, expansion columns 5 and 6.
+    expand_job job = make_expand_job(f.stmt, 2, 2, integer_copy);
     require(expand_callback(&job, field_count, row, nullptr) == 0,
             "the callback stopped the query");
     f.log.str("");

@@ -31,12 +31,14 @@ source_db <- function(rows = "(1, 3, 5, 'x', 30)", env = parent.frame()) {
   ), env = env)
 }
 
-# expand_table with the column names of source_db.
+# expand_table with the column names of source_db. Most tests run it again
+# into the same output table, which it then replaces; the further arguments
+# (method, append, ...) go to expand_table as they are.
 expand <- function(path, source_table = "src", out_table = "out", begin_col = "b",
                    end_col = "e", pos_col = "pos", copy_cols = "x", copy_types = "TEXT",
-                   exp_cols = "amt", verbose = FALSE) {
+                   exp_cols = "amt", verbose = FALSE, overwrite = TRUE, ...) {
   expand_table(path, source_table, out_table, begin_col, end_col, pos_col, copy_cols,
-               copy_types, exp_cols, verbose)
+               copy_types, exp_cols, verbose, overwrite = overwrite, ...)
 }
 
 # The same call straight to the native entry point, past the R function's checks
@@ -46,6 +48,12 @@ expand_native <- function(path, source_table = "src", out_table = "out", begin_c
                           exp_cols = "amt", verbose = FALSE) {
   .Call("expand_table", c(path, source_table, out_table, begin_col, end_col, pos_col), copy_cols,
         copy_types, exp_cols, as.integer(verbose), PACKAGE = "quorvane")
+}
+
+# The R function's warning when it is quiet: the sentence of the entry
+# point's warning, then the first three reports that the log would show.
+with_reports <- function(sentence, reports) {
+  paste0(sentence, "\nFirst reports:", paste0("\n  ", reports, collapse = ""))
 }
 
 out_rows <- function(path, table = "out") {

@@ -79,11 +79,20 @@ test_that("the R function names each wrong argument as the caller wrote it, befo
     list(list(verbose = NA), "`verbose` must be `TRUE` or `FALSE`, not `NA`."),
     list(list(verbose = 1), "`verbose` must be `TRUE` or `FALSE`, not a number."),
     list(list(verbose = c(TRUE, FALSE)),
-         "`verbose` must be `TRUE` or `FALSE`, not a logical vector of length 2.")
+         "`verbose` must be `TRUE` or `FALSE`, not a logical vector of length 2."),
+    list(list(overwrite = NA), "`overwrite` must be `TRUE` or `FALSE`, not `NA`."),
+    list(list(overwrite = "yes"), "`overwrite` must be `TRUE` or `FALSE`, not a string."),
+    list(list(append = 1L), "`append` must be `TRUE` or `FALSE`, not a number."),
+    list(list(append = NULL), "`append` must be `TRUE` or `FALSE`, not `NULL`."),
+    list(list(overwrite = TRUE, append = TRUE), "`overwrite` and `append` cannot both be `TRUE`."),
+    list(list(method = "fast"), "`method` must be \"bulk\" or \"rows\", not a string."),
+    list(list(method = c("rows", "bulk")),
+         "`method` must be \"bulk\" or \"rows\", not a character vector of length 2.")
   )
   for (case in cases) {
     args <- modifyList(list(path = path), case[[1]], keep.null = TRUE)
     error <- expect_error(do.call(expand, args), class = "error")
+    expect_s3_class(error, c("quorvane_argument_error", "quorvane_error"))
     expect_equal(conditionMessage(error), case[[2]], info = case[[2]])
     # The caller reads the function that they called, not an inner one.
     expect_equal(conditionCall(error)[[1]], quote(expand_table), info = case[[2]])
@@ -144,8 +153,9 @@ test_that("the entry point's verbose accepts NA and integers; only the first ele
 test_that("the R function's routine checks the entry point's arguments first, then its own", {
   path <- source_db()
   params <- c(path, "src", "out", "b", "e", "pos")
-  call_with <- function(params, progress = FALSE, method = "rows") {
-    .Call("expand_table_with", params, "x", "TEXT", "amt", 0L, progress, method,
+  call_with <- function(params, progress = FALSE, method = "rows", append = FALSE,
+                        quiet = FALSE) {
+    .Call("expand_table_with", params, "x", "TEXT", "amt", 0L, progress, method, append, quiet,
           PACKAGE = "quorvane")
   }
   cases <- list(
@@ -153,7 +163,10 @@ test_that("the R function's routine checks the entry point's arguments first, th
     list(list(params = params, progress = NA), "pProgress must be TRUE or FALSE!"),
     list(list(params = params, progress = c(TRUE, FALSE)), "pProgress must be TRUE or FALSE!"),
     list(list(params = params, method = "fast"), "pMethod must be \"rows\" or \"bulk\"!"),
-    list(list(params = params, method = NA_character_), "pMethod must be \"rows\" or \"bulk\"!")
+    list(list(params = params, method = NA_character_), "pMethod must be \"rows\" or \"bulk\"!"),
+    list(list(params = params, append = NA), "pAppend must be TRUE or FALSE!"),
+    list(list(params = params, append = "no"), "pAppend must be TRUE or FALSE!"),
+    list(list(params = params, quiet = c(TRUE, TRUE)), "pQuiet must be TRUE or FALSE!")
   )
   for (case in cases) {
     expect_error(do.call(call_with, case[[1]]), case[[2]], fixed = TRUE)

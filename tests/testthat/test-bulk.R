@@ -118,33 +118,32 @@ test_that("bulk is exact where the text read is not: 17-digit REALs, BLOBs, unty
   expect_identical(out$amt, expected)
 })
 
-test_that("bulk prints the statements that it runs, each when first prepared", {
-  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)"))
+test_that("bulk prints its insert once, in its one-row form, and the number of multi-row forms", {
+  # The writer prepares the one-row form, chunks of 4 (for 3 positions), 64
+  # and 8 (for the 6 after 64).
+  path <- source_db(c("(1, 1, 3, 'x', 3)", "(2, 4, 6, 'y', 3)", "(3, 1, 1, 'z', 1)",
+                      "(4, 1, 70, 'w', 70)"))
   runs <- lapply(c("rows", "bulk writer"), function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(path, copy)
     utils::capture.output(expand_with(copy, method, verbose = 1L))
   })
-  bulk_sql <- c(
+  bulk_lines <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
     "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
-    # Three positions: the chunk of four rows, whose LIMIT says how many.
-    paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
-           "SELECT ?1, ?2, ?3, ?4, ?5",
-           paste0(" UNION ALL SELECT NULL, ?2, ?3 + ", 1:3, ", ?4, ?5", collapse = ""),
-           " LIMIT ?6;'")
+    "[expand_table] Multi-row insert statements prepared: 3."
   )
   rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
-  # The one-row statement takes the place of the rows method's; the others
-  # follow the source query, which the run prints before the rows are read.
+  # The one-row statement takes the place of the rows method's; the count
+  # follows the source query, once the rows are written.
   expected <- runs[[1]]
   at <- match(rows_insert, expected)
-  expect_equal(expected[at + 1], bulk_sql[2])
-  expected[at] <- bulk_sql[1]
-  expect_equal(runs[[2]], append(expected, bulk_sql[3], at + 1))
+  expect_equal(expected[at + 1], bulk_lines[2])
+  expected[at] <- bulk_lines[1]
+  expect_equal(runs[[2]], append(expected, bulk_lines[3], at + 1))
 })
 
-test_that("a mix of every range length prepares nine insert statements, not one per length", {
+test_that("a mix of every range length prepares nine insert statements, not one per length, and prints one", {
   # A hundred single positions (batches), then lengths 1 to 130, odd ones
   # first: chunks of every remainder and ranges of more than one chunk.
   lengths <- c(rep(1, 100), seq(1, 130, by = 2), seq(2, 130, by = 2))
@@ -155,13 +154,13 @@ test_that("a mix of every range length prepares nine insert statements, not one 
   expect_identical(runs$bulk$out, runs$rows$out)
   # One row and a full chunk of 64 as VALUES; chunks of 2, 4, 8, 16, 32 and
   # 64 rows and a batch of 64 rows across source rows as compound SELECTs
-  # with a LIMIT.
-  inserts <- grep("SQL: 'INSERT OR FAIL", runs$bulk$outcome$output, value = TRUE)
-  expect_length(unique(inserts), length(inserts))
-  count <- function(pattern) lengths(regmatches(inserts, gregexpr(pattern, inserts)))
-  limited <- grepl("LIMIT \\?[0-9]+;'$", inserts)
-  expect_equal(sort(count("SELECT")[limited]), c(2, 4, 8, 16, 32, 64, 64))
-  expect_equal(sort(count("[(]NULL")[!limited] + 1), c(1, 64))
+  # with a LIMIT. The one-row form is printed, the other eight counted.
+  output <- runs$bulk$outcome$output
+  expect_equal(grep("SQL: 'INSERT OR FAIL", output, value = TRUE), paste0(
+    "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
+    "VALUES (?1, ?2, ?3, ?4, ?5);'"))
+  expect_equal(grep("Multi-row", output, value = TRUE),
+               "[expand_table] Multi-row insert statements prepared: 8.")
 })
 
 test_that("a length that many source rows share gets a statement of its own from the 256th row on", {
@@ -195,7 +194,7 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, method, PACKAGE = "quorvane"),
+              FALSE, method, FALSE, FALSE, PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)

@@ -89,3 +89,30 @@ test_that("a missing file is never created, whatever names the path", {
   }
   expect_length(dir(dir, all.files = TRUE, no.. = TRUE), 0)
 })
+
+test_that("the connection reads a re-made output table with its new columns at once", {
+  path <- withr::local_tempfile(fileext = ".sqlite")
+  con <- DBI::dbConnect(RSQLite::SQLite(), path)
+  withr::defer(DBI::dbDisconnect(con))
+  presidents <- data.frame(id = 1:3, first = c(1953L, 1961L, 1963L), last = c(1960L, 1962L, 1968L),
+                           one = c("a", "b", "c"), party = c("R", "D", "D"), n = 1)
+  DBI::dbWriteTable(con, "terms", presidents)
+  years <- presidents$last - presidents$first + 1L
+  for (method in c("rows", "bulk")) {
+    for (column in c("one", "party", "one")) {
+      expand_table(con, "terms", "years", "first", "last", "year", column, exp_cols = "n",
+                   method = method, overwrite = TRUE)
+      # The first read through the same connection, by every way DBI offers.
+      read <- DBI::dbReadTable(con, "years")
+      expect_equal(names(read), c("id", "rid", "year", column, "n"), info = column)
+      expect_equal(read[[column]], rep(presidents[[column]], years), info = column)
+      expect_equal(DBI::dbListFields(con, "years"), names(read), info = column)
+      expect_equal(names(DBI::dbGetQuery(con, "SELECT * FROM years LIMIT 1")), names(read))
+    }
+  }
+  # A closed connection is left alone.
+  closed <- DBI::dbConnect(RSQLite::SQLite(), path)
+  DBI::dbDisconnect(closed)
+  expect_identical(expand_table(closed, "terms", "years", "first", "last", "year", "party",
+                                exp_cols = "n", overwrite = TRUE), sum(years))
+})

@@ -83,17 +83,19 @@ test_that("negative and large positions and ids are stored as they are", {
 test_that("NULL values stay NULL and a NULL range bound skips its row with a log line", {
   path <- source_db(c("(NULL, 1, 2, NULL, NULL)", "(2, NULL, 3, 'b', 1)", "(3, 1, NULL, 'c', 1)",
                       "(4, 5, 5, 'd', 6)"))
-  output <- capture.output(
-    expect_warning(count <- expand(path),
-                   "[expand_table] 2 source rows with a NULL range bound were skipped.", fixed = TRUE)
-  )
-  expect_identical(count, 3L)
-  expect_equal(output, c(
-    "[expand_table.expand_callback] NULL range bound in source row 2; row skipped.",
-    "[expand_table.expand_callback] NULL range bound in source row 3; row skipped."
-  ))
-  nulls <- read_sql(path, "SELECT id, rid IS NULL AS r, x IS NULL AS x, amt IS NULL AS a FROM out")
-  expect_equal(nulls, data.frame(id = 1:3, r = c(1L, 1L, 0L), x = c(1L, 1L, 0L), a = c(1L, 1L, 0L)))
+  sentence <- "[expand_table] 2 source rows with a NULL range bound were skipped."
+  lines <- c("[expand_table.expand_callback] NULL range bound in source row 2; row skipped.",
+             "[expand_table.expand_callback] NULL range bound in source row 3; row skipped.")
+  # The entry point prints the log's lines; the quiet R function puts them in its warning.
+  runs <- list(list(run = function() expand_native(path), warnings = sentence, output = lines),
+               list(run = function() expand(path), warnings = with_reports(sentence, lines),
+                    output = character()))
+  for (run in runs) {
+    expect_equal(run_outcome(run$run()),
+                 list(value = 3L, warnings = run$warnings, output = run$output))
+    nulls <- read_sql(path, "SELECT id, rid IS NULL AS r, x IS NULL AS x, amt IS NULL AS a FROM out")
+    expect_equal(nulls, data.frame(id = 1:3, r = c(1L, 1L, 0L), x = c(1L, 1L, 0L), a = c(1L, 1L, 0L)))
+  }
 })
 
 test_that("names with blanks, double quotes, per-cent signs and non-ASCII letters work", {

@@ -53,15 +53,18 @@ test_that("an output table that cannot be created is an R error and leaves the o
   for (args in list(list(copy_cols = "id"), list(pos_col = "rid"), list(copy_cols = "x", pos_col = "x"),
                     list(copy_types = "PRIMARY KEY"))) {
     expect_output(
-      expect_error(do.call(expand, c(list(path), args)), "[expand_table] Create table error! (",
-                   fixed = TRUE),
+      expect_error(do.call(expand_native, c(list(path), args)),
+                   "[expand_table] Create table error! (", fixed = TRUE),
       "[sqlite_con] Create_table (prepare) ERROR: SQLITE_ERROR", fixed = TRUE
     )
+    # The quiet R function says it in the error alone.
+    expect_silent(expect_error(do.call(expand, c(list(path), args)),
+                               "[expand_table] Create table error! (", fixed = TRUE))
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(old = "kept"))
   }
-  expect_output(expect_error(expand(path, out_table = "sqlite_x"),
-                             "[expand_table] Create table error! (object name reserved for internal use: sqlite_x)",
-                             fixed = TRUE))
+  reserved <- "[expand_table] Create table error! (object name reserved for internal use: sqlite_x)"
+  expect_output(expect_error(expand_native(path, out_table = "sqlite_x"), reserved, fixed = TRUE))
+  expect_silent(expect_error(expand(path, out_table = "sqlite_x"), reserved, fixed = TRUE))
   expect_equal(table_names(path), c("out", "src"))
 })
 
@@ -88,48 +91,68 @@ test_that("inserts that fail are logged, counted and reported in a warning", {
                      "INSERT INTO src VALUES (1, 1, 3, 'x', 3)",
                      "INSERT INTO src VALUES (2, 1, 2, 'y', 2)"))
   # The declared type makes the copy column unique, so repeated values fail.
+  sentence <- "[expand_table] 3 of 5 attempted rows were not inserted."
   output <- capture.output(
-    expect_warning(count <- expand(path, copy_types = "TEXT UNIQUE"),
-                   "[expand_table] 3 of 5 attempted rows were not inserted.", fixed = TRUE)
+    expect_warning(count <- expand_native(path, copy_types = "TEXT UNIQUE"), sentence,
+                   fixed = TRUE)
   )
+  # The entry point counts the positions attempted.
   expect_identical(count, 5L)
   # Each failure leaves the next position's bindings intact.
-  expect_equal(out_rows(path)[c("id", "pos", "x")],
-               data.frame(id = c(1L, 4L), pos = c(1L, 1L), x = c("x", "y")))
+  written <- data.frame(id = c(1L, 4L), pos = c(1L, 1L), x = c("x", "y"))
+  expect_equal(out_rows(path)[c("id", "pos", "x")], written)
   step_line <- "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation"
   callback_line <- "[expand_table.expand_callback] Step error!"
   expect_equal(output, c(step_line, paste0(callback_line, step_line),
                          paste0(callback_line, step_line), callback_line))
+
+  # The quiet R function counts the rows written and puts the log's reports in its warning.
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand(path, copy_types = "TEXT UNIQUE", method = method))
+    expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, rep(step_line, 3)),
+                               output = character()), info = method)
+    expect_equal(out_rows(path)[c("id", "pos", "x")], written, info = method)
+  }
 })
 
 test_that("many failed inserts print the first ten and a count, and the run goes on", {
   path <- local_db(c("CREATE TABLE src (id, b, e, x, amt)",
                      "INSERT INTO src VALUES (1, 1, 100000, 'same', 1e5)",
                      "INSERT INTO src VALUES (2, 1, 1, 'other', 1)"))
+  sentence <- "[expand_table] 99999 of 100001 attempted rows were not inserted."
   output <- capture.output(
-    expect_warning(count <- expand(path, copy_types = "TEXT UNIQUE"),
-                   "[expand_table] 99999 of 100001 attempted rows were not inserted.", fixed = TRUE)
+    expect_warning(count <- expand_native(path, copy_types = "TEXT UNIQUE"), sentence,
+                   fixed = TRUE)
   )
   expect_identical(count, 100001L)
-  expect_equal(out_rows(path)[c("id", "rid", "x")],
-               data.frame(id = c(1, 100001), rid = c(1L, 2L), x = c("same", "other")))
+  written <- data.frame(id = c(1, 100001), rid = c(1L, 2L), x = c("same", "other"))
+  expect_equal(out_rows(path)[c("id", "rid", "x")], written)
   expect_length(output, 12)
   expect_equal(output[11:12], c("[expand_table.expand_callback] Step error!",
                                 "[expand_table] 99989 further failed inserts were not shown."))
+
+  step_line <- "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation"
+  outcome <- run_outcome(expand(path, copy_types = "TEXT UNIQUE"))
+  expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, rep(step_line, 3)),
+                             output = character()))
+  expect_equal(out_rows(path)[c("id", "rid", "x")], written)
 })
 
 test_that("NULL range bounds skip their rows, with ten log lines and a count in the warning", {
   path <- source_db(c("(1, 3, 5, 'x', 30)", sprintf("(%d, NULL, 2, 'n', 1)", 2:21)))
+  sentence <- "[expand_table] 20 source rows with a NULL range bound were skipped."
   output <- capture.output(
-    expect_warning(count <- expand(path),
-                   "[expand_table] 20 source rows with a NULL range bound were skipped.",
-                   fixed = TRUE)
+    expect_warning(count <- expand_native(path), sentence, fixed = TRUE)
   )
   expect_identical(count, 3L)
+  lines <- sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.",
+                   2:11)
   expect_equal(output, c(
-    sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.", 2:11),
-    "[expand_table] 10 further source rows with a NULL range bound were not shown."
+    lines, "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
+  expect_equal(run_outcome(expand(path)),
+               list(value = 3L, warnings = with_reports(sentence, lines[1:3]),
+                    output = character()))
 })
 
 test_that("a source value of a megabyte reaches the log and the warning cut to 200 characters", {
@@ -170,7 +193,7 @@ test_that("a source that fails part way rolls back and says why, whatever the me
                message = "integer overflow")
   )
   runs <- list(
-    rows = function(path) expand(path, source_table = "failing"),
+    rows = function(path) expand(path, source_table = "failing", method = "rows"),
     bulk = function(path) expand_with(path, "bulk", source_table = "failing"),
     native = function(path) expand_native(path, source_table = "failing")
   )
@@ -191,10 +214,10 @@ test_that("a source that fails part way rolls back and says why, whatever the me
                                        views[[view]]$message, "; nothing was changed."),
                  info = info)
     expect_equal(outcome$warnings, character(), info = info)
-    expect_equal(outcome$output, c(
-      paste("[sqlite_con] exec_callback ERROR:", views[[view]]$message),
-      "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"failing\";"
-    ), info = info)
+    # The quiet R function says it in its error alone.
+    log <- c(paste("[sqlite_con] exec_callback ERROR:", views[[view]]$message),
+             "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"failing\";")
+    expect_equal(outcome$output, if (run == "rows") character() else log, info = info)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
                  info = info)
     expect_equal(read_sql(path, "SELECT * FROM src"), before, info = info)
@@ -212,7 +235,7 @@ test_that("rows that all fail to insert roll back with the first failure's reaso
     list(type = "INT NOT NULL", reason = "NOT NULL constraint failed: out.x")
   )
   runs <- list(
-    rows = function(type) expand(path, copy_types = type),
+    rows = function(type) expand(path, copy_types = type, method = "rows"),
     bulk = function(type) expand_with(path, "bulk", copy_types = type),
     native = function(type) expand_native(path, copy_types = type)
   )
@@ -224,9 +247,9 @@ test_that("rows that all fail to insert roll back with the first failure's reaso
     expect_equal(outcome$value, paste0("error: [expand_table] Insert error: none of the 5 rows ",
                                        "could be inserted (", case$reason,
                                        "); nothing was changed."), info = info)
-    # Each of the five failures is logged.
-    expect_equal(outcome$output, c(step_line, rep(paste0(callback_line, step_line), 4),
-                                   callback_line), info = info)
+    # Each of the five failures is logged, but by the quiet R function.
+    log <- c(step_line, rep(paste0(callback_line, step_line), 4), callback_line)
+    expect_equal(outcome$output, if (run == "rows") character() else log, info = info)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
                  info = info)
     expect_equal(integrity(path), "ok", info = info)
@@ -235,7 +258,9 @@ test_that("rows that all fail to insert roll back with the first failure's reaso
   # One row that can be inserted is enough for the run to go through.
   run_sql(path, "UPDATE src SET x = 'x' WHERE id = 2")
   outcome <- run_outcome(expand(path, copy_types = "INT NOT NULL"))
-  expect_identical(outcome$value, 5L)
-  expect_equal(outcome$warnings, "[expand_table] 3 of 5 attempted rows were not inserted.")
+  # The R function counts the rows written; its warning, the attempts.
+  expect_identical(outcome$value, 2L)
+  expect_equal(outcome$warnings, with_reports(
+    "[expand_table] 3 of 5 attempted rows were not inserted.", rep(step_line, 3)))
   expect_equal(out_rows(path)$rid, c(2L, 2L))
 })

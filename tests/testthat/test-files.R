@@ -18,7 +18,7 @@ user_database <- function(path, with_output = TRUE) {
 expansion_errors <- function(paths) {
   vapply(paths, function(path) tryCatch({
     utils::capture.output(quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT",
-                                                  "amt"))
+                                                  "amt", overwrite = TRUE))
     "no error"
   }, error = conditionMessage), "", USE.NAMES = FALSE)
 }

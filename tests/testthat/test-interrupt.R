@@ -18,7 +18,7 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       stopped <- NULL
       output <- utils::capture.output(outcome <- tryCatch(
         expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", verbose = verbose,
-                     progress = progress),
+                     progress = progress, method = "rows", overwrite = TRUE),
         interrupt = function(condition) {
           stopped <<- Sys.time()
           "interrupted"
@@ -56,7 +56,8 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       expect_false(any(c("[expand_table] Finished.", "[sqlite_con] Database transaction committed.")
                        %in% result$value$output), info = info)
     } else {
-      expect_equal(result$value$output, query_failure, info = info)
+      # Quiet: nothing on the console, the interrupt says it all.
+      expect_equal(result$value$output, character(), info = info)
     }
     if (mode == "progress") expect_match(result$err, "positions |", fixed = TRUE, info = info)
   }
@@ -70,7 +71,7 @@ start_timed_run <- function(path, source, method, marker, env = parent.frame()) 
     file.create(marker)
     outcome <- tryCatch(
       expand_table(path, source, "out", "b", "e", "pos", "x", "TEXT", "amt", method = method,
-                   progress = FALSE),
+                   progress = FALSE, overwrite = TRUE),
       interrupt = function(condition) "interrupted", error = conditionMessage
     )
     list(outcome = outcome, ended = Sys.time())

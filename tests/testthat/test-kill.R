@@ -18,7 +18,8 @@ test_that("R killed mid-run leaves a sound file: source whole, old output table 
     path <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(template, path)
     child <- start_child(function(path) {
-      quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt")
+      quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt",
+                             overwrite = TRUE)
     }, path)
     wait_until(case$ready(path) || child_ended(child), 60, case$when)
     tools::pskill(child$pid, tools::SIGKILL)
@@ -43,7 +44,8 @@ test_that("the next call after a killed run rolls its journal back itself and wo
   digest <- source_digest(path)
   start_size <- file.size(path)
   child <- start_child(function(path) {
-    quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt")
+    quorvane::expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt",
+                           overwrite = TRUE)
   }, path)
   wait_until(file.size(path) > start_size + 30e6 || child_ended(child), 60, "rows in the file")
   tools::pskill(child$pid, tools::SIGKILL)

@@ -49,14 +49,17 @@ while_locked <- function(path, sql, hold_seconds, fun, after_run = FALSE) {
   wait_until(file.exists(if (after_run) paste0(ready, ".connected") else ready) ||
                child_ended(holder), 60, "the holder")
   error <- NULL
+  error_class <- NULL
   output <- capture.output(value <- tryCatch(fun(), error = function(e) {
     error <<- conditionMessage(e)
+    error_class <<- class(e)
     NULL
   }))
   file.create(release)
   ended <- wait_child(holder)
   expect_equal(ended$status, 0L, info = ended$err)
-  list(value = value, output = output, error = error, held = file.exists(ready),
+  list(value = value, output = output, error = error, error_class = error_class,
+       held = file.exists(ready),
        holder_error = ended$value)
 }
 
@@ -78,8 +81,10 @@ test_that("a lock held beyond the wait ends the run with the lock message, nothi
   skip_under_valgrind()
   busy <- "SQLITE_BUSY\t5\tThe database file is locked"
   cases <- list(
-    # The run's write lock is refused.
-    list(sql = "BEGIN IMMEDIATE", output = paste0("[sqlite_con] begin ERROR: ", busy)),
+    # The run's write lock is refused: the entry point prints the log's line,
+    # the quiet R function nothing.
+    list(sql = "BEGIN IMMEDIATE", native = TRUE, output = paste0("[sqlite_con] begin ERROR: ", busy)),
+    list(sql = "BEGIN IMMEDIATE", output = character(0)),
     # Even reading is refused: the R function's look at the file's tables
     # waits, gives up with the same message and prints nothing.
     list(sql = "BEGIN EXCLUSIVE", output = character(0)),
@@ -96,6 +101,8 @@ test_that("a lock held beyond the wait ends the run with the lock message, nothi
     run <- while_locked(path, sql, 60,
                         function() if (isTRUE(case$native)) expand_native(path) else expand(path))
     expect_equal(run$error, lock_message, info = sql)
+    expect_equal(run$error_class, if (isTRUE(case$native)) c("simpleError", "error", "condition")
+                 else c("quorvane_lock_error", "quorvane_error", "error", "condition"), info = sql)
     expect_equal(run$output, case$output, info = sql)
     expect_equal(user_data(path), before, info = sql)
     expect_false(file.exists(journal(path)), info = sql)
@@ -161,12 +168,16 @@ test_that("a reader that holds its lock past the wait at the commit gives the lo
   digest <- source_digest(path)
   # Three output rows need no cache spill: the reader meets the run only at its commit,
   # both for the R function and for the .Call entry point.
-  for (call in list(expand, expand_native)) {
+  # The quiet R function prints nothing; the entry point, the log's line.
+  calls <- list(list(call = expand, output = character()),
+                list(call = expand_native,
+                     output = "[sqlite_con] commit ERROR: SQLITE_BUSY\t5\tThe database file is locked"))
+  for (case in calls) {
     run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
-                        function() call(path, source_table = "few"), after_run = TRUE)
+                        function() case$call(path, source_table = "few"), after_run = TRUE)
     expect_true(run$held)
     expect_equal(run$error, lock_message)
-    expect_equal(run$output, "[sqlite_con] commit ERROR: SQLITE_BUSY\t5\tThe database file is locked")
+    expect_equal(run$output, case$output)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
     expect_equal(source_digest(path), digest)
     expect_false(file.exists(journal(path)))
@@ -182,7 +193,8 @@ test_that("an interrupt ends a run that waits for a reader's lock at once, nothi
   reader <- DBI::dbConnect(RSQLite::SQLite(), path, synchronous = NULL)
   DBI::dbGetQuery(reader, "SELECT count(*) FROM out")
   child <- start_child(function(path, source) {
-    tryCatch(quorvane::expand_table(path, source, "out", "b", "e", "pos", "x", "TEXT", "amt"),
+    tryCatch(quorvane::expand_table(path, source, "out", "b", "e", "pos", "x", "TEXT", "amt",
+                                    overwrite = TRUE),
              interrupt = function(condition) "interrupted")
   }, path, source)
   wait_until(run_writing(path) || child_ended(child), 60, "the run to write")
@@ -209,8 +221,9 @@ test_that("another connection cannot begin a write while the run reads its sourc
     path <- long_source_db(1e6, 2)
     run_sql(path, paste0("PRAGMA journal_mode = ", mode))
     # What sqlite3 -cmd ".timeout 1000" does: wait a second for the lock.
+    # The slower method, so that the run outlasts the other's wait.
     run <- while_locked(path, c("PRAGMA busy_timeout = 1000", "CREATE TABLE other (x)"), 0,
-                        function() expand(path), after_run = TRUE)
+                        function() expand(path, method = "rows"), after_run = TRUE)
     expect_equal(run$holder_error, "database is locked", info = mode)
     expect_null(run$error)
     expect_equal(run$value, 2e6, info = mode)

@@ -23,7 +23,8 @@ test_that("a virtual table or a shadow table of one is refused as out_table befo
   calls <- list(
     rows = function(out) expand(path, out_table = out),
     bulk = function(out) .Call("expand_table_with", c(path, "src", out, "b", "e", "pos"), "x",
-                               "TEXT", "amt", 0L, FALSE, "bulk", PACKAGE = "quorvane"),
+                               "TEXT", "amt", 0L, FALSE, "bulk", FALSE, FALSE,
+                               PACKAGE = "quorvane"),
     call = function(out) expand_native(path, out_table = out))
   for (out in names(refusals)) for (call in names(calls)) {
     expect_error(calls[[call]](out), refusals[[out]], fixed = TRUE, info = paste(out, call))
@@ -40,6 +41,10 @@ test_that("a virtual table or a shadow table of one is refused as out_table befo
 
 test_that("indexes, triggers and foreign keys of the old output table are named in the warning", {
   path <- source_db(c("(1, 1, 3, 'x', 30)", "(2, 4, 5, 'y', 2)"))
+  # A foreign key to a table that does not exist yet: nothing is replaced.
+  run_sql(path, "CREATE TABLE early (out_id REFERENCES out)")
+  expect_silent(expand(path))
+  run_sql(path, c("DROP TABLE early", "DROP TABLE out"))
   run_sql(path, c(
     "CREATE TABLE out (id INTEGER PRIMARY KEY, label UNIQUE)",
     "INSERT INTO out VALUES (1, 'old')",

@@ -3,7 +3,8 @@
 # error: rolled back, and seen by the caller's tryCatch(error = ).
 
 runs <- list(
-  r_function = function(path, ...) expand(path, ...),
+  # The rows method, whose run lasts long enough for the limit.
+  r_function = function(path, ...) expand(path, ..., method = "rows"),
   entry_point = function(path, ...) expand_native(path, ...)
 )
 

@@ -93,12 +93,15 @@ refusal_cases <- list(
 # that the connection was opened with.
 namings <- list(
   list(name = "the path", connect = identity, db_path = function(path, con) path,
-       shown = function(path, case) path),
+       shown = function(path, case) path, run = expand),
   list(name = "a file: URI", connect = identity,
        db_path = function(path, con) paste0("file:", path, "?mode=rw"),
-       shown = function(path, case) paste0("file:", path, "?mode=rw")),
+       shown = function(path, case) paste0("file:", path, "?mode=rw"), run = expand),
+  list(name = "a file: URI, to the .Call entry point", connect = identity,
+       db_path = function(path, con) paste0("file://localhost", path),
+       shown = function(path, case) paste0("file://localhost", path), run = expand_native),
   list(name = "a connection opened with a file: URI", connect = function(path) paste0("file:", path),
-       db_path = function(path, con) con,
+       db_path = function(path, con) con, run = expand,
        shown = function(path, case) {
          if (case$name == "unfinished result") paste0("file:", path) else path
        })
@@ -118,11 +121,15 @@ for (case in refusal_cases) {
       journal_before <- file.exists(journal(path))
 
       error <- tryCatch({
-        expand(naming$db_path(path, con))
+        naming$run(naming$db_path(path, con))
         NULL
-      }, error = conditionMessage)
+      }, error = identity)
       message <- if (case$wal) wal_message else the_message
-      expect_equal(error, message(naming$shown(path, case)))
+      expect_equal(conditionMessage(error), message(naming$shown(path, case)))
+      # The .Call entry point raises plain R errors, as it always has.
+      if (!identical(naming$run, expand_native)) {
+        expect_s3_class(error, c("quorvane_in_use_error", "quorvane_error"))
+      }
 
       expect_equal(file.exists(journal(path)), journal_before)
       # A writer in another process still waits for the user's transaction or reader.

@@ -1,7 +1,7 @@
 # The names are checked against the file before anything changes, and the copy
 # columns' declared types are taken from the source when none are given.
 
-test_that("a misspelt table or column is an R error listing what exists, and nothing changes", {
+test_that("a misspelt table or column is an R error listing what exists, with the closest name, and nothing changes", {
   path <- local_db(c(
     "CREATE TABLE contracts (id INTEGER, first_day INTEGER, last_day INTEGER, region TEXT, amount REAL)",
     "INSERT INTO contracts VALUES (1, 3, 5, 'north', 30)",
@@ -10,14 +10,23 @@ test_that("a misspelt table or column is an R error listing what exists, and not
     "CREATE TABLE days (kept)", "INSERT INTO days VALUES ('earlier output')"
   ))
   columns <- "(columns: id, first_day, last_day, region, amount)"
-  no_column <- function(name) sprintf("source table 'contracts' has no column '%s' %s", name, columns)
+  no_column <- function(name, closest = NULL) {
+    sprintf("source table 'contracts' has no column '%s' %s%s", name, columns,
+            if (is.null(closest)) "" else sprintf("; did you mean '%s'?", closest))
+  }
+  # A suggestion where at most half of the letters differ, in either case.
   cases <- list(
     list(list(source_table = "contrcts"), sprintf(
-      "source table 'contrcts' not found in '%s' (tables: contracts, days, noid, recent)", path)),
-    list(list(begin_col = "frist_day"), no_column("frist_day")),
+      "source table 'contrcts' not found in '%s' (tables: contracts, days, noid, recent); did you mean 'contracts'?",
+      path)),
+    list(list(source_table = "people"), sprintf(
+      "source table 'people' not found in '%s' (tables: contracts, days, noid, recent)", path)),
+    list(list(begin_col = "frist_day"), no_column("frist_day", "first_day")),
     list(list(end_col = "last"), no_column("last")),
-    list(list(copy_cols = c("region", "regoin")), no_column("regoin")),
-    list(list(exp_cols = "amout"), no_column("amout")),
+    list(list(end_col = "LAST_DAYS"), no_column("LAST_DAYS", "last_day")),
+    list(list(copy_cols = c("region", "regoin")), no_column("regoin", "region")),
+    list(list(exp_cols = "amout"), no_column("amout", "amount")),
+    list(list(exp_cols = "sum"), no_column("sum")),
     list(list(source_table = "noid"), paste(
       "source table 'noid' has no column 'id' (columns: first_day, last_day, region, amount)"))
   )
@@ -25,7 +34,8 @@ test_that("a misspelt table or column is an R error listing what exists, and not
   for (case in cases) {
     args <- modifyList(list(path, "contracts", "days", "first_day", "last_day", "day",
                             copy_cols = "region", exp_cols = "amount"), case[[1]])
-    expect_error(do.call(expand_table, args), case[[2]], fixed = TRUE)
+    error <- expect_error(do.call(expand_table, args), class = "quorvane_argument_error")
+    expect_equal(conditionMessage(error), case[[2]])
   }
   expect_equal(tools::md5sum(path), before)
   expect_equal(read_sql(path, "SELECT * FROM days")$kept, "earlier output")

@@ -21,7 +21,7 @@ test_that("REAL copy values that lose digits in their text are counted in the wa
   expect_gt(rounded, 0)
   expect_warning(
     count <- expand_table(path, "heart", "out", "b", "b", "pos", c("age", "surgery"),
-                          c("REAL", "REAL"), "amt"),
+                          c("REAL", "REAL"), "amt", method = "rows"),
     paste0("[expand_table] ", rounded, " values of copy column 'age' have more than 15 ",
            "significant digits and were stored rounded to 15. Or use method = \"bulk\", which ",
            "copies them exactly."), fixed = TRUE)
@@ -39,7 +39,7 @@ test_that("a BLOB copy value stops the run before anything changes", {
                      "INSERT INTO src VALUES (1, 1, 2, 'text', 2), (2, 1, 2, x'00ff10', 2)",
                      "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   digest <- source_digest(path)
-  expect_error(expand(path, copy_types = "BLOB"), paste0(
+  expect_error(expand(path, copy_types = "BLOB", method = "rows"), paste0(
     "copy column 'x' holds BLOB values, which the expansion cannot copy; select hex(x) in a ",
     "view to copy them as text. Or use method = \"bulk\", which copies them exactly."),
     fixed = TRUE)
@@ -88,11 +88,14 @@ test_that("the survey counts rows with a NULL bound, and their positions as none
                       "(4, 9, 8, 'w', 1)"))
   expect_equal(quorvane:::source_survey(path, "src", "b", "e", "x")[1:3],
                list(positions = 3, source_rows = 4, null_bound_rows = 2))
+  lines <- sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.",
+                   2:3)
   output <- capture.output(expect_warning(
     expect_identical(expand(path), 3L),
-    paste("[expand_table] 2 source rows with a NULL range bound were skipped; 1 source rows have",
-          "a last position before their first and were skipped."), fixed = TRUE))
-  expect_length(output, 2)
+    with_reports(paste("[expand_table] 2 source rows with a NULL range bound were skipped; 1 source",
+                       "rows have a last position before their first and were skipped."), lines),
+    fixed = TRUE))
+  expect_length(output, 0)
 })
 
 test_that("a progress bar shows positions done of the total and changes nothing else", {
@@ -103,7 +106,8 @@ test_that("a progress bar shows positions done of the total and changes nothing 
     file.copy(template, path)
     child <- start_child(function(path, progress) {
       library(quorvane)
-      options(cli.progress_show_after = 0, cli.dynamic = FALSE)
+      # Wide enough for the rate of the faster method.
+      options(cli.progress_show_after = 0, cli.dynamic = FALSE, cli.width = 120)
       expand_table(path, "src", "out", "b", "e", "pos", "x", "TEXT", "amt", progress = progress)
     }, path, progress)
     result <- wait_child(child)

@@ -1,6 +1,6 @@
 test_that("a verbose run prints its progress lines first and the log text when it ends", {
   path <- source_db()
-  output <- capture.output(count <- expand(path, verbose = TRUE))
+  output <- capture.output(count <- expand(path, verbose = TRUE, method = "rows"))
   expect_identical(count, 3L)
   expect_equal(output, c(
     "[expand_table] Opening Database",
@@ -26,11 +26,18 @@ test_that("a verbose run prints its progress lines first and the log text when i
   ))
 })
 
-test_that("a quiet run prints nothing, and error lines of the log still reach the console", {
+test_that("a quiet run prints nothing: the entry point's error lines of the log go into the R function's warning", {
   path <- source_db()
   expect_silent(expand(path))
+  expect_silent(expand_native(path))
   run_sql(path, "INSERT INTO src VALUES (2, NULL, 1, 'y', 1)")
-  output <- capture.output(expect_warning(expand(path)))
-  expect_equal(output,
-               "[expand_table.expand_callback] NULL range bound in source row 2; row skipped.")
+  line <- "[expand_table.expand_callback] NULL range bound in source row 2; row skipped."
+  output <- capture.output(expect_warning(expand_native(path)))
+  expect_equal(output, line)
+  for (method in c("rows", "bulk")) {
+    outcome <- run_outcome(expand(path, method = method))
+    expect_equal(outcome$output, character(), info = method)
+    expect_equal(outcome$warnings, with_reports(
+      "[expand_table] 1 source rows with a NULL range bound were skipped.", line), info = method)
+  }
 })

@@ -18,6 +18,7 @@ void copy_message(char (&buffer)[message_size], const char* text);
 // once the body and all its objects are gone.
 struct entry_failure {
     char error[message_size] = "";
+    failure_kind kind = failure_kind::run;
     bool interrupted = false;
 };
 
@@ -39,6 +40,9 @@ entry_failure catch_failure(Body body) {
         return failure;
     } catch (const run_interrupted&) {
         failure.interrupted = true;
+    } catch (const expansion_error& error) {
+        copy_message(failure.error, error.what());
+        failure.kind = error.kind;
     } catch (const std::exception& exception) {
         copy_message(failure.error, exception.what());
     } catch (...) {
@@ -54,7 +58,8 @@ entry_failure catch_failure(Body body) {
 }
 
 // Raises the R error or, when the body was interrupted, the R interrupt;
-// returns when there was neither.
-void raise_failure(const entry_failure& failure);
+// returns when there was neither. With classed, the error is a condition of
+// the classes of r_condition.h, as the R function's routines raise them.
+void raise_failure(const entry_failure& failure, bool classed = false);
 
 #endif

@@ -1,5 +1,6 @@
 #include "expansion/entry/entry_failure.h"
 #include "expansion/entry/expand_call.h"
+#include "expansion/entry/r_condition.h"
 #include "expansion/expansion.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/expansion_run.h"
@@ -30,8 +31,9 @@ SEXP count_vector(std::int64_t count) {
 // the run's C++ objects all live inside the body; what R must hear of is copied
 // into plain buffers and raised only after the body has been left.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
-                 bool progress, const char* method) {
+                 const call_options& options) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+        if (options.r_function) signal_error(error, failure_kind::argument);
         Rf_error("%s", error);
     }
     r_take_interrupt();
@@ -40,14 +42,22 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
     std::int64_t count = 0;
     const entry_failure failure = catch_failure([&] {
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
-        params.progress = progress;
-        set_method(params, method);
+        params.progress = options.progress;
+        set_method(params, options.method);
+        params.append = options.append;
+        params.reports_in_warning = options.reports_in_warning;
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
-        count = outcome.row_count;
+        count = options.r_function ? outcome.written_rows : outcome.row_count;
         copy_message(warning, outcome.warning.c_str());
     });
-    raise_failure(failure);
-    if (warning[0] != '\0') Rf_warning("%s", warning);
+    raise_failure(failure, options.r_function);
+    if (warning[0] != '\0') {
+        if (options.r_function) {
+            signal_warning(warning);
+        } else {
+            Rf_warning("%s", warning);
+        }
+    }
     return count_vector(count);
 }

@@ -4,5 +4,5 @@
 // The .Call entry point: the rows method without a progress bar.
 extern "C" SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
                              SEXP pVerbose) {
-    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, false, "rows");
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, call_options());
 }

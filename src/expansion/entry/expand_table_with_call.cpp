@@ -1,23 +1,40 @@
 #include "expansion/entry/expand_call.h"
+#include "expansion/entry/r_condition.h"
 #include "expansion/expansion.h"
 #include "expansion/entry/call_arguments.h"
 #include "expansion/entry/method_name.h"
 
+namespace {
+
+bool is_flag(SEXP value) {
+    return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
+}
+
+}  // namespace
+
 // The routine of the R function: the entry point's arguments and checks, then
-// the progress bar switch and the method.
+// the progress bar switch, the method, whether to add to the output table and
+// whether the log's reports go into the warning; its conditions carry classes.
 extern "C" SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod) {
+                                  SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend,
+                                  SEXP pQuiet) {
     if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
-        Rf_error("%s", error);
+        signal_error(error, failure_kind::argument);
     }
-    if (TYPEOF(pProgress) != LGLSXP || Rf_length(pProgress) != 1 ||
-        LOGICAL(pProgress)[0] == NA_LOGICAL) {
-        Rf_error("%s", "pProgress must be TRUE or FALSE!");
+    if (!is_flag(pProgress)) {
+        signal_error("pProgress must be TRUE or FALSE!", failure_kind::argument);
     }
     if (TYPEOF(pMethod) != STRSXP || Rf_length(pMethod) != 1 ||
         !is_method_name(R_CHAR(STRING_ELT(pMethod, 0)))) {
-        Rf_error("%s", "pMethod must be \"rows\" or \"bulk\"!");
+        signal_error("pMethod must be \"rows\" or \"bulk\"!", failure_kind::argument);
     }
-    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
-                       LOGICAL(pProgress)[0] != 0, R_CHAR(STRING_ELT(pMethod, 0)));
+    if (!is_flag(pAppend)) signal_error("pAppend must be TRUE or FALSE!", failure_kind::argument);
+    if (!is_flag(pQuiet)) signal_error("pQuiet must be TRUE or FALSE!", failure_kind::argument);
+    call_options options;
+    options.progress = LOGICAL(pProgress)[0] != 0;
+    options.method = R_CHAR(STRING_ELT(pMethod, 0));
+    options.append = LOGICAL(pAppend)[0] != 0;
+    options.reports_in_warning = LOGICAL(pQuiet)[0] != 0;
+    options.r_function = true;
+    return expand_call(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose, options);
 }

@@ -16,8 +16,9 @@ SEXP strings(const std::vector<std::string>& texts) {
 }  // namespace
 
 // As in expand_table: the reading's C++ objects live inside the body, the R
-// error is raised from plain memory after it, and R objects are made only once
-// the reading has succeeded and its connection is closed.
+// error (a condition with classes, for the R function) is raised from plain
+// memory after it, and R objects are made only once the reading has succeeded
+// and its connection is closed.
 extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
     if (TYPEOF(pDbPath) != STRSXP || Rf_length(pDbPath) != 1 || TYPEOF(pSourceTable) != STRSXP ||
         Rf_length(pSourceTable) != 1) {
@@ -29,7 +30,7 @@ extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
         layout = read_source_layout(R_CHAR(STRING_ELT(pDbPath, 0)),
                                     R_CHAR(STRING_ELT(pSourceTable, 0)));
     });
-    raise_failure(failure);
+    raise_failure(failure, true);
 
     const char* names[] = {"file", "tables", "columns", "types", ""};
     SEXP result = Rf_protect(Rf_mkNamed(VECSXP, names));

@@ -62,7 +62,8 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     if (!con.exec_callback(columns_query, add_column, &layout)) {
         check_lock_wait(con);
         close_on_failure(con, "[expand_table] Could not read the columns of source table '" +
-                                  source_table + "'");
+                                  source_table + "'",
+                         failure_kind::source);
     }
     con.close();
     return layout;

@@ -15,9 +15,11 @@ class expansion_method {
 public:
     virtual ~expansion_method() = default;
 
-    // Prepares the statements that write into the new output table and sets up
-    // job; a failure closes the connection and throws expansion_error.
-    virtual void prepare(const run_params& params) = 0;
+    // Prepares the statements that write into the output table and sets up
+    // job, with ids from last_id + 1 on (last_id: the largest id of the table,
+    // 0 when it is new); a failure closes the connection and throws
+    // expansion_error.
+    virtual void prepare(const run_params& params, std::int64_t last_id) = 0;
 
     // Reads the source with query and writes its output rows, counting into
     // job. False when the query failed or was stopped; SQLite's message is then

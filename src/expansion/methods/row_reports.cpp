@@ -30,6 +30,9 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     }
     if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.failed_count <= reported_failures) {
+        if (job.reports.size() < warned_reports) {
+            job.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
+        }
         stmt.con.log_result(prefix, result);
         stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
     }
@@ -41,8 +44,11 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
 
 void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id) {
     if (++job.null_bound_rows <= reported_failures) {
-        log_stream << "[expand_table.expand_callback] NULL range bound in source row "
-                   << (id != nullptr ? shown_value(id) : "NULL") << "; row skipped.\n";
+        const std::string line = std::string("[expand_table.expand_callback] NULL range bound in "
+                                             "source row ") +
+                                 (id != nullptr ? shown_value(id) : "NULL") + "; row skipped.";
+        if (job.reports.size() < warned_reports) job.reports.push_back(line);
+        log_stream << line << "\n";
     }
 }
 

@@ -8,6 +8,8 @@
 // A run reports this many failures line by line; the rest are only counted, so
 // that console text and memory stay bounded whatever the number of failures.
 constexpr std::uint64_t reported_failures = 10;
+// Of these, the first ones that a run's warning can carry (expand_job::reports).
+constexpr std::size_t warned_reports = 3;
 
 // Failures of the file, the lock or the memory rather than of one row's
 // values, and the user's interrupt: no later insert of the run can escape them.

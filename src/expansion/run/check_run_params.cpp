@@ -7,11 +7,12 @@
 
 void check_run_params(const run_params& params) {
     if (sqlite::same_name(params.out_table, params.source_table)) {
-        throw expansion_error("out_table must differ from source_table!");
+        throw expansion_error("out_table must differ from source_table!", failure_kind::argument);
     }
     for (const std::string& type : params.copy_types) {
         if (!is_sql_type_name(type)) {
-            throw expansion_error("pCopyColTypes: invalid type name '" + type + "'!");
+            throw expansion_error("pCopyColTypes: invalid type name '" + type + "'!",
+                                  failure_kind::argument);
         }
         // SQLite would settle such a failure itself, and differently for each
         // method's INSERT (plain or OR FAIL): a row replaced, skipped or a
@@ -21,7 +22,8 @@ void check_run_params(const run_params& params) {
                 "[expand_table] copy type '" + type +
                 "' has an ON CONFLICT clause, with which SQLite would replace, skip or roll back "
                 "rows itself instead of reporting their failed inserts, and the two methods "
-                "would do it differently; declare the constraint without it.");
+                "would do it differently; declare the constraint without it.",
+                failure_kind::argument);
         }
     }
 }

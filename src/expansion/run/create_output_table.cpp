@@ -1,9 +1,25 @@
 #include "expansion/expansion.h"
+#include "expansion/run/output_table.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/step_failure.h"
 #include "sqlite/quote_identifier.h"
 
 using sqlite::quote_identifier;
+
+std::string output_table_columns(const std::string& pos_col,
+                                 const std::list<std::string>& copy_cols,
+                                 const std::list<std::string>& copy_types,
+                                 const std::list<std::string>& exp_cols) {
+    std::string sql = "(id INTEGER , rid INTEGER, " + quote_identifier(pos_col) + " INTEGER, ";
+    auto type = copy_types.begin();
+    for (const std::string& name : copy_cols) {
+        sql += quote_identifier(name) + " ";
+        if (type != copy_types.end()) sql += *type++;
+        sql += ", ";
+    }
+    for (const std::string& name : exp_cols) sql += quote_identifier(name) + " REAL, ";
+    return sql + "PRIMARY KEY(id))";
+}
 
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
@@ -12,16 +28,8 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
     if (!con.drop_table(out_table)) close_on_failure(con, "Drop table error!");
     if (verbose) r_print("[expand_table] Drop table success.\n");
 
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) +
-                      " (id INTEGER , rid INTEGER, " + quote_identifier(pos_col) + " INTEGER, ";
-    auto type = copy_types.begin();
-    for (const std::string& name : copy_cols) {
-        sql += quote_identifier(name) + " ";
-        if (type != copy_types.end()) sql += *type++;
-        sql += ", ";
-    }
-    for (const std::string& name : exp_cols) sql += quote_identifier(name) + " REAL, ";
-    sql += "PRIMARY KEY(id));";
+    const std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) + " " +
+                            output_table_columns(pos_col, copy_cols, copy_types, exp_cols) + ";";
     if (verbose) print_sql(sql);
 
     if (!con.create_table(sql)) close_on_failure(con, "[expand_table] Create table error!");

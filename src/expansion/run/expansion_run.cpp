@@ -6,6 +6,7 @@
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
+#include "expansion/run/output_table.h"
 #include "expansion/run/progress_total.h"
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
@@ -19,6 +20,8 @@
 #include "expansion/run/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
+#include <sstream>
+
 using sqlite::sqlite_con;
 
 namespace {
@@ -28,7 +31,7 @@ namespace {
 void begin_transaction(sqlite_con& con) {
     if (con.begin()) return;
     check_lock_wait(con);
-    if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message);
+    if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message, failure_kind::locked);
     close_on_failure(con, "[expand_table] Begin transaction error!");
 }
 
@@ -37,8 +40,11 @@ void begin_transaction(sqlite_con& con) {
 run_outcome run_expansion(const run_params& params) {
     if (params.verbose) r_print("[expand_table] Opening Database\n");
     check_file_not_shared(params.db_path);
-    // Declared in this order so that the log stream outlives the connection.
-    basic_rostream<char, std::char_traits<char> > log_stream;
+    // Declared in this order so that the log streams outlive the connection.
+    basic_rostream<char, std::char_traits<char> > console_log;
+    std::ostringstream hidden_log;
+    std::ostream& log_stream = params.reports_in_warning ? static_cast<std::ostream&>(hidden_log)
+                                                         : console_log;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
@@ -57,14 +63,19 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(sqlite_con::SYNC_OFF);
             begin_transaction(con);
-            // Before anything changes: what replacing the old output would break.
-            const old_output_dependents old_output = check_old_output(con, params.out_table);
+            // Before anything changes: what replacing the old output would break;
+            // adding to it breaks nothing.
+            const old_output_dependents old_output =
+                params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             const source_survey_counts survey = survey_before_write(con, params);
             const double total = params.progress ? progress_total(con, params, survey) : 0;
-            create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                                params.copy_types, params.exp_cols, params.verbose);
-            method->prepare(params);
+            std::int64_t last_id = 0;
+            if (!params.append || !open_output_for_append(con, params, last_id)) {
+                create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
+                                    params.copy_types, params.exp_cols, params.verbose);
+            }
+            method->prepare(params, last_id);
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;
@@ -82,7 +93,9 @@ run_outcome run_expansion(const run_params& params) {
                 close_on_failure(con, "[expand_table] Commit error!");
             }
             outcome.row_count = job.row_count;
-            outcome.warning = run_warning(gather_findings(job, survey, old_output));
+            outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
+            outcome.warning = run_warning(
+                gather_findings(job, survey, old_output, params.reports_in_warning));
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

@@ -8,5 +8,5 @@ const char* const lock_timeout_message =
 
 void check_lock_wait(const sqlite::sqlite_con& con) {
     if (con.lock_wait_stopped || con.statement_stopped) throw run_interrupted();
-    if (con.lock_wait_expired) throw expansion_error(lock_timeout_message);
+    if (con.lock_wait_expired) throw expansion_error(lock_timeout_message, failure_kind::locked);
 }

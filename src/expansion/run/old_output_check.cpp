@@ -45,39 +45,43 @@ std::string shadow_owner(sqlite::sqlite_con& con, const std::string& name) {
     return rows.empty() ? "" : rows[0][0];
 }
 
-// Refuses a virtual table and the shadow table of one.
-void refuse_virtual(sqlite::sqlite_con& con, const std::string& out_table) {
+// Refuses a virtual table and the shadow table of one; false when there is
+// no table of that name to replace.
+bool refuse_virtual(sqlite::sqlite_con& con, const std::string& out_table) {
     std::vector<std::vector<std::string>> rows;
     schema_rows(con,
                 "SELECT CASE WHEN sql LIKE 'CREATE VIRTUAL TABLE%' THEN 'virtual' ELSE 'table' "
                 "END FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
                 out_table, 1, rows);
-    if (rows.empty()) return;
+    if (rows.empty()) return false;
     if (rows[0][0] == "virtual") {
         throw expansion_error("[expand_table] out_table '" + out_table +
                               "' is a virtual table: replacing it would destroy what its module "
-                              "keeps; nothing was changed.");
+                              "keeps; nothing was changed.",
+                              failure_kind::argument);
     }
     const std::string owner = shadow_owner(con, out_table);
-    if (owner.empty()) return;
+    if (owner.empty()) return true;
     // SQLite names shadow tables itself from 3.37 on, as its module declares
     // them; before, a table named after a virtual table is taken for one.
     std::vector<std::vector<std::string>> kinds;
     const bool named = schema_rows(
         con, "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ?1 COLLATE NOCASE",
         out_table, 1, kinds, true);
-    if (named && (kinds.empty() || kinds[0][0] != "shadow")) return;
+    if (named && (kinds.empty() || kinds[0][0] != "shadow")) return true;
     throw expansion_error("[expand_table] out_table '" + out_table +
                           "' is a shadow table of the virtual table '" + owner +
                           "', which keeps its data there: replacing it would destroy that "
-                          "table; nothing was changed.");
+                          "table; nothing was changed.",
+                          failure_kind::argument);
 }
 
 }  // namespace
 
 old_output_dependents check_old_output(sqlite::sqlite_con& con, const std::string& out_table) {
-    refuse_virtual(con, out_table);
     old_output_dependents dependents;
+    // Foreign keys may name a table that does not exist yet.
+    if (!refuse_virtual(con, out_table)) return dependents;
     std::vector<std::vector<std::string>> rows;
     // Indexes that SQLite made for a constraint have no SQL: they are the table's own.
     schema_rows(con,

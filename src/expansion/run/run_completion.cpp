@@ -18,7 +18,8 @@ bool is_write_failure(int result) { return result == SQLITE_FULL || result == SQ
 
 void throw_source_failure(int result, const std::string& message) {
     if (is_write_failure(result)) throw expansion_error(insert_error(message));
-    throw expansion_error("[expand_table] Source query error: " + message + "; nothing was changed.");
+    throw expansion_error("[expand_table] Source query error: " + message + "; nothing was changed.",
+                          failure_kind::source);
 }
 
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,

@@ -24,6 +24,11 @@ struct run_params {
     // is exact and the ranges are short, else its writer), "writer" or "one
     // statement" (wherever that is exact). Set through the method's name.
     std::string bulk_way;
+    // Adds to an existing output table instead of replacing it.
+    bool append = false;
+    // The R function when quiet: the log's reports of failed inserts and
+    // skipped rows go into the warning instead of onto the console.
+    bool reports_in_warning = false;
 };
 
 // Refuses, with expansion_error, parameters that would destroy the source table

@@ -44,7 +44,7 @@ void add_old_output_parts(std::vector<std::string>& parts, const old_output_depe
 }  // namespace
 
 run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
-                             const old_output_dependents& old_output) {
+                             const old_output_dependents& old_output, bool with_reports) {
     run_findings findings;
     findings.old_output = old_output;
     findings.attempted_rows = job.row_count;
@@ -68,6 +68,7 @@ run_findings gather_findings(const expand_job& job, const source_survey_counts& 
     for (const expansion_column_survey& column : survey.expansion_columns) {
         add_counts(findings.rounded_expansion_values, column.name, column.rounded_values);
     }
+    if (with_reports) findings.reports = job.reports;
     return findings;
 }
 
@@ -114,5 +115,7 @@ std::string run_warning(const run_findings& findings) {
     } else if (!findings.rounded_expansion_values.empty()) {
         warning += " Or use method = \"bulk\", which reads them exactly.";
     }
+    if (!findings.reports.empty()) warning += "\nFirst reports:";
+    for (const std::string& report : findings.reports) warning += "\n  " + report;
     return warning;
 }

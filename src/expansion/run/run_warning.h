@@ -32,10 +32,13 @@ struct run_findings {
     column_counts rounded_expansion_values;
     // What the replace of the old output table dropped or redirected.
     old_output_dependents old_output;
+    // The first lines of the log's reports, when the warning stands in for the log.
+    std::vector<std::string> reports;
 };
 
+// with_reports: the warning carries the job's first reports.
 run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
-                             const old_output_dependents& old_output);
+                             const old_output_dependents& old_output, bool with_reports);
 
 // The run's one R warning, every finding in one sentence; empty when there is
 // nothing to say.

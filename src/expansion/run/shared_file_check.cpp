@@ -101,14 +101,16 @@ void check_file_not_shared(const std::string& db_path) {
         throw expansion_error("[expand_table] '" + db_path +
                               "' is open in WAL mode through another SQLite library in this R "
                               "session; disconnect that connection (even an idle one), and try "
-                              "again.");
+                              "again.",
+                              failure_kind::in_use);
     }
     std::ifstream proc_locks("/proc/locks");
     if (holds_posix_lock(proc_locks, getpid(), database_inodes(file, db))) {
         throw expansion_error("[expand_table] '" + db_path +
                               "' is in use by another SQLite connection in this R session (an "
                               "open transaction or an unfinished result); finish it, or "
-                              "disconnect, and try again.");
+                              "disconnect, and try again.",
+                              failure_kind::in_use);
     }
 }
 

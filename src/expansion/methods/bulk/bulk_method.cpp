@@ -28,8 +28,9 @@ public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
         : con_(con), params_(params), writer_(con, params), exp_values_(params.exp_cols.size()) {}
 
-    void prepare(const run_params&) override {
-        job = make_expand_job(writer_.prepare(), static_cast<std::uint32_t>(params_.copy_cols.size()),
+    void prepare(const run_params&, std::int64_t last_id) override {
+        job = make_expand_job(writer_.prepare(last_id),
+                              static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
@@ -41,6 +42,10 @@ public:
         std::string message;
         const int result = in_sqlite_ ? in_sqlite_->run(job, stopped, message)
                                       : read_and_write_all(query, stopped, message);
+        if (params_.verbose && !in_sqlite_) {
+            r_print("[expand_table] Multi-row insert statements prepared: " +
+                    std::to_string(writer_.multi_row_statements()) + ".\n");
+        }
         return end_source_read(con_, query, result, stopped, message);
     }
 

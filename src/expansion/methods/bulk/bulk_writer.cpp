@@ -46,13 +46,23 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     }
 }
 
-sqlite::sqlite_stmt& bulk_writer::prepare() { return single_statement().stmt; }
+sqlite::sqlite_stmt& bulk_writer::prepare(std::int64_t last_id) {
+    // SQLite gives a NULL id one past the largest id, as it does in an empty table.
+    next_id_ = static_cast<std::uint64_t>(last_id) + 1;
+    next_rowid_ = next_id_;
+    return single_statement().stmt;
+}
 
 std::unique_ptr<bulk_writer::length_statement> bulk_writer::prepared(const std::string& sql,
                                                                      int limit_parameter) {
     auto slot = std::make_unique<length_statement>(con_);
     slot->limit_parameter = limit_parameter;
-    if (params_.verbose) print_sql(sql);
+    // The one-row form stands for all: the others are counted, not printed.
+    if (single_) {
+        ++multi_row_statements_;
+    } else if (params_.verbose) {
+        print_sql(sql);
+    }
     // No close here: the run closes the connection once this writer's
     // statements are finalized.
     if (!slot->stmt.prepare(sql)) {

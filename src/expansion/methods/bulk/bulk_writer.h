@@ -32,9 +32,9 @@ public:
 
     bulk_writer(sqlite::sqlite_con& con, const run_params& params);
 
-    // Prepares the one-row statement and returns it; throws expansion_error
-    // when SQLite refuses it.
-    sqlite::sqlite_stmt& prepare();
+    // Prepares the one-row statement and returns it, the ids to come after
+    // last_id; throws expansion_error when SQLite refuses it.
+    sqlite::sqlite_stmt& prepare(std::int64_t last_id);
 
     // The row for the reader to fill next; it stays the writer's.
     bulk_row& next_row() { return rows_[pending_]; }
@@ -48,6 +48,9 @@ public:
     // or ends, so that all it shows and commits is as if no row had waited.
     bool flush(expand_job& job);
 
+    // The statements of more than one row prepared so far.
+    std::uint32_t multi_row_statements() const { return multi_row_statements_; }
+
 private:
     // A statement with the source row whose shared values it holds, and the
     // parameter of its LIMIT (0: none).
@@ -59,6 +62,8 @@ private:
     };
 
     // A new statement of sql; throws expansion_error when SQLite refuses it.
+    // Only the first, the one-row statement, is printed when verbose; the
+    // others are counted.
     std::unique_ptr<length_statement> prepared(const std::string& sql, int limit_parameter);
     length_statement& single_statement();
     // The statement for rows positions of one source row, its LIMIT bound.
@@ -113,6 +118,7 @@ private:
     std::uint64_t next_id_ = 1;
     // The id that SQLite gives a row with a NULL id: one past the largest written.
     std::uint64_t next_rowid_ = 1;
+    std::uint32_t multi_row_statements_ = 0;
 };
 
 #endif

@@ -25,9 +25,11 @@ class rows_method : public expansion_method {
 public:
     explicit rows_method(sqlite::sqlite_con& con) : con_(con), insert_stmt_(con) {}
 
-    void prepare(const run_params& params) override {
+    void prepare(const run_params& params, std::int64_t last_id) override {
         prepare_insert_statement(insert_stmt_, params.out_table, params.pos_col, params.copy_cols,
                                  params.exp_cols, params.verbose);
+        // The callback counts up from here (two's complement, below zero too).
+        insert_stmt_.id_counter = static_cast<std::uint64_t>(last_id);
         // Whether each copy column's declared type lets plain integers be
         // bound as integers (expand_job::integer_copy).
         for (const std::string& type : params.copy_types) {

@@ -1,0 +1,27 @@
+#ifndef QUORVANE_OUTPUT_TABLE_H
+#define QUORVANE_OUTPUT_TABLE_H
+
+#include "expansion/run/run_params.h"
+#include "sqlite/sqlite_con.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+// The output table's column definitions in parentheses, as CREATE TABLE takes
+// them: id (the primary key), rid, the position, the copy columns with their
+// declared types, the expansion columns.
+std::string output_table_columns(const std::string& pos_col,
+                                 const std::list<std::string>& copy_cols,
+                                 const std::list<std::string>& copy_types,
+                                 const std::list<std::string>& exp_cols);
+
+// The run's output table when it adds to what is there: an existing one must
+// have exactly the columns (names, order, declared types, primary key) that
+// the run would create, or the run stops with expansion_error before
+// anything changed; last_id takes its largest id (0 when it has none).
+// False, with nothing done, when there is no such table: the run creates it.
+bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
+                            std::int64_t& last_id);
+
+#endif

@@ -71,12 +71,11 @@ connection_file <- function(con, call) {
   file
 }
 
-# Names of source columns: a character vector of at least one name, none NA or empty.
-name_vector <- function(x, arg, what, call) {
+# Names of source columns: a character vector (empty, or NULL, for none), no
+# name NA or empty.
+name_vector <- function(x, arg, call) {
   x <- as_text(x)
-  if (length(x) == 0 && (is.null(x) || is.character(x))) {
-    argument_error(sprintf("`%s` is empty: at least one %s is needed.", arg, what), call)
-  }
+  if (is.null(x)) return(character())
   if (!is.character(x)) {
     argument_error(sprintf("`%s` must be a character vector of column names, not %s.", arg,
                            describe(x)), call)
@@ -124,4 +123,30 @@ choice <- function(x, choices, arg, call) {
                            paste0("\"", choices, "\"", collapse = " or "), describe(x)), call)
   }
   x
+}
+
+# The output table's columns, in its order, each with the argument that names
+# it: two of them with one name (SQLite folds ASCII case) would make the
+# CREATE TABLE fail once the file is open.
+check_output_names <- function(pos_col, copy_cols, exp_cols, call) {
+  names <- c("id", "rid", pos_col, copy_cols, exp_cols)
+  args <- c("id", "rid", "pos_col", rep("copy_cols", length(copy_cols)),
+            rep("exp_cols", length(exp_cols)))
+  folded <- fold_case(names)
+  twice <- which(duplicated(folded))
+  if (length(twice) == 0) return(invisible())
+  second <- twice[[1]]
+  first <- match(folded[[second]], folded)
+  clash <- switch(args[[first]],
+    id = sprintf("`%s` names the column '%s', which the output table has for its running id",
+                 args[[second]], names[[second]]),
+    rid = sprintf("`%s` names the column '%s', which the output table has for the values of `id_col`",
+                  args[[second]], names[[second]]),
+    if (args[[first]] == args[[second]]) {
+      sprintf("`%s` names the column '%s' twice", args[[second]], names[[second]])
+    } else {
+      sprintf("`%s` and `%s` both name the column '%s'", args[[first]], args[[second]],
+              names[[second]])
+    })
+  argument_error(paste0(clash, "; each output column needs a name of its own."), call)
 }

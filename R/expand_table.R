@@ -2,18 +2,21 @@
 # page is man/expand_table.Rd. The arguments are checked here, in the caller's
 # words, and the names against the file, before the native run changes anything.
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
-                         copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-                         progress = interactive(), method = c("bulk", "rows"),
-                         overwrite = FALSE, append = FALSE) {
+                         copy_cols = character(), copy_types = NULL, exp_cols = character(),
+                         verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
+                         overwrite = FALSE, append = FALSE, id_col = "id") {
   call <- sys.call()
   connection <- if (inherits(db_path, "SQLiteConnection")) db_path
   db_path <- database_path(db_path, call)
   names <- list(source_table = source_table, out_table = out_table, begin_col = begin_col,
                 end_col = end_col, pos_col = pos_col)
   for (arg in names(names)) names[[arg]] <- single_name(names[[arg]], arg, call)
-  copy_cols <- name_vector(copy_cols, "copy_cols", "copy column", call)
-  exp_cols <- name_vector(exp_cols, "exp_cols", "expansion column", call)
-  if (!is.null(copy_types)) copy_types <- type_vector(copy_types, copy_cols, call)
+  id_col <- single_name(id_col, "id_col", call)
+  copy_cols <- name_vector(copy_cols, "copy_cols", call)
+  exp_cols <- name_vector(exp_cols, "exp_cols", call)
+  check_output_names(names[["pos_col"]], copy_cols, exp_cols, call)
+  declared_copy_types <- is.null(copy_types)
+  if (!declared_copy_types) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
   progress <- flag(progress, "progress", call)
   method <- choice(method, c("bulk", "rows"), "method", call)
@@ -31,15 +34,18 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
                          "works on database files: give a file path instead."), call)
   }
   check_source_names(layout, db_path, source,
-                     c("id", names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
+                     c(id_col, names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
   check_out_table(layout, names[["out_table"]], source, overwrite || append, call)
-  if (is.null(copy_types)) copy_types <- declared_types(layout, copy_cols)
+  if (declared_copy_types) copy_types <- declared_types(layout, copy_cols)
+  options <- list(id_col = enc2utf8(id_col), id_type = enc2utf8(id_type(layout, id_col)),
+                  begin_type = enc2utf8(declared_types(layout, names[["begin_col"]])),
+                  declared_copy_types = declared_copy_types, checked_values = TRUE)
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))
   written <- with_call(call, tryCatch(
     .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-          enc2utf8(exp_cols), as.integer(verbose), progress, method, append, !verbose),
+          enc2utf8(exp_cols), as.integer(verbose), progress, method, append, !verbose, options),
     quorvane_error = run_error))
   if (!is.null(connection)) refresh_schema(connection)
   invisible(written)

@@ -53,9 +53,16 @@ check_out_table <- function(layout, out_table, source_table, allowed, call) {
   }
 }
 
-# Each copy column's type as the source declares it; "" where it declares none.
-declared_types <- function(layout, copy_cols) {
-  types <- layout$types[match(fold_case(copy_cols), fold_case(layout$columns))]
+# Each column's type as the source declares it; "" where it declares none.
+declared_types <- function(layout, columns) {
+  types <- layout$types[match(fold_case(columns), fold_case(layout$columns))]
   types[is.na(types)] <- ""
   types
+}
+
+# The declared type of the id column, for rid: a row id that no column of
+# that name stands for is an INTEGER.
+id_type <- function(layout, id_col) {
+  if (!fold_case(id_col) %in% fold_case(layout$columns)) return("INTEGER")
+  declared_types(layout, id_col)
 }

@@ -8,7 +8,7 @@ row covers the integer positions from its \code{begin_col} value to its
 position. An existing output table is left as it is unless \code{overwrite =
 TRUE} replaces it or \code{append = TRUE} adds to it, as with
 \code{DBI::dbWriteTable()}. Its rows carry a running
-\code{id}, the source row's \code{id} as \code{rid}, the position in
+\code{id}, the source row's id (its \code{id_col} value) as \code{rid}, the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
 positions 3, 4 and 5 with amount 10 each.
@@ -18,9 +18,9 @@ source table, so tables larger than memory never pass through R.
 }
 \usage{
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
-             copy_cols, copy_types = NULL, exp_cols, verbose = FALSE,
-             progress = interactive(), method = c("bulk", "rows"),
-             overwrite = FALSE, append = FALSE)
+             copy_cols = character(), copy_types = NULL, exp_cols = character(),
+             verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
+             overwrite = FALSE, append = FALSE, id_col = "id")
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -34,18 +34,19 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     is an error. See \sQuote{Open connections} for what a connection may be
     doing meanwhile. A file left with a rollback journal by a run that was
     killed is rolled back when the next call opens it.}
-  \item{source_table}{Name of the source table or view. It must have a column
-    \code{id}.}
+  \item{source_table}{Name of the source table or view. It must have the
+    column \code{id_col}.}
   \item{out_table}{Name of the output table; it must differ from
     \code{source_table} and must not be read by it (through a view, for
     example). If a table or view of this name exists, the call is an error
     that changes nothing, unless \code{overwrite} or \code{append} is
     \code{TRUE}.}
   \item{begin_col, end_col}{Names of the source columns that hold the first and
-    the last position of each row's range.}
+    the last position of each row's range: whole numbers, or dates (see
+    \sQuote{Dates as positions}).}
   \item{pos_col}{Name of the output column that receives the position.}
-  \item{copy_cols}{Character vector of source columns copied unchanged; at
-    least one is needed.}
+  \item{copy_cols}{Character vector of source columns copied unchanged;
+    \code{character()} or \code{NULL} (the default) for none.}
   \item{copy_types}{\code{NULL} (the default) to give each copy column of the
     output table the type that the source declares for it (as
     \code{PRAGMA table_info} reports it; \code{""} where it declares none, as
@@ -57,10 +58,19 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     declared type is then only the words before the first constraint
     (\code{"NOT NULL"} alone declares none). An \code{ON CONFLICT} clause is
     an error: SQLite would then replace, skip or roll back rows itself instead
-    of reporting their failed inserts.}
+    of reporting their failed inserts. A type that the source declares is
+    always taken: its blanks (line ends, tabs, runs of spaces) become single
+    spaces, and a type that is still no plain SQL type name (\code{utf-8
+    text}, \code{DATE/TIME}, \code{FLOAT(1e3)}) is written as the name of its
+    affinity by SQLite's rules (\code{TEXT}, \code{NUMERIC}, \code{REAL},
+    \code{INTEGER}, \code{BLOB}), so that the copies are stored as the source
+    stores them.}
   \item{exp_cols}{Character vector of numeric source columns whose values are
-    divided evenly over the positions, declared REAL in the output table; at
-    least one is needed.}
+    divided evenly over the positions, declared REAL in the output table;
+    \code{character()} or \code{NULL} (the default) for none, as for a table of
+    person-days. A TEXT value that SQLite would not store as a number in a REAL
+    column (\code{'abc'}, \code{'0x10'}, \code{'1,000'}) or a BLOB is an
+    error that names it, before anything changes.}
   \item{verbose}{\code{TRUE} prints progress and log lines on the console;
     \code{FALSE} (the default) prints nothing: what went wrong is in the
     error, or in the warning (see \sQuote{Warning}).}
@@ -80,13 +90,22 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     table made by an earlier call with the same arguments has); otherwise the
     call is an error that changes nothing. \code{overwrite} and \code{append}
     cannot both be \code{TRUE}.}
+  \item{id_col}{Name of the source column that identifies a row (or a row id
+    such as \code{"rowid"}). The output's \code{rid} holds its values,
+    declared with its declared type: with \code{"bulk"} exactly as the source
+    holds them, text ids as text; \code{"rows"} reads ids as whole numbers, and
+    an id that is none (\code{'C-001'}, 2.5) is an error before anything
+    changes.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
 column names are matched as SQLite matches them, with ASCII letters in either
 case. Before anything is opened for writing, the arguments are checked, and the
 source table and every named column are looked up in the file; a name that is
-not there is an error that lists what there is.
+not there is an error that lists what there is. The output table's columns
+(\code{id}, \code{rid}, \code{pos_col}, the copy and the expansion columns)
+need names of their own: \code{pos_col = "id"}, a copy column that is also an
+expansion column, or a name given twice is an error before the file is opened.
 
 A row whose last position is smaller than its first yields no output row and
 is counted in the warning; a row with a NULL range bound is skipped and
@@ -95,23 +114,25 @@ expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
 With \code{method = "rows"}, before it writes anything, the run reads the
-source once, with the expansion's own query (inside its transaction, so that
-what it counts is what it expands, and in the same order): it counts the positions (the progress
-bar's total), the rows with a NULL range bound, the rows whose last position
+source once, with the expansion's own query (inside its transaction, so that what it counts is what
+it expands, and in the same order): it counts the positions (the progress
+bar's total; days for dates), the rows with a NULL range bound, the rows whose last position
 comes before their first, the rows whose range bounds are not whole numbers
-(text such as \code{'2024-01-05'}, a REAL such as 3.5; they are read by their
-leading digits; a whole REAL such as 1e15 counts as its number), and, with
-\code{method = "rows"}, what its text read changes: per copy column the BLOB
+(3.5, \code{'3.5'}; they are read by their leading digits; a whole REAL such
+as 1e15 counts as its number), and what its text read changes: per copy column the BLOB
 values, the REAL values whose text of 15 significant digits is not their
 exact value, infinite REALs (stored as the text \code{'Inf'}) and TEXT values
 with a NUL character (stored cut at it), and per expansion column the REAL
 values whose text is not their exact value. The run's warning reports each of
 these; a BLOB copy value, which the expansion cannot copy, is an error before
 anything changes. No finite value becomes infinite: a REAL whose 15-digit text
-would overflow is read as its value. With \code{method = "bulk"} the run reads the
-source only once, as it writes, and counts the same range findings on the
-way; with a progress bar, one aggregate statement inside SQLite gives its
-total.
+would overflow is read as its value. What the run cannot expand at all is
+an error that changes nothing, naming the first such source row in the order
+of the expansion: a range bound that is neither a number nor a date, an
+expansion value that is no number, an id that \code{"rows"} cannot read. With \code{method = "bulk"} the
+run reads the source only once, as it writes, and finds the same rows, values
+and errors on the way (an error rolls back what it wrote); with a progress bar,
+one aggregate statement inside SQLite gives the bar's total.
 
 A virtual table as \code{out_table}, or a shadow table that keeps a virtual
 table's data (\code{notes_data} of a full-text table \code{notes}), is an
@@ -123,22 +144,56 @@ What a run guarantees:
 \itemize{
   \item The output table is replaced (or added to) atomically: the old table
     is dropped, the new one created and filled (or the new rows added), and
-    all of it is committed in one transaction. Until the commit other
-    connections see the old table; a run that does not reach its commit
-    leaves the file as it was.
+    all of it is committed in one transaction; a run that does not reach its
+    commit leaves the file as it was. Other connections can read the old table
+    until the run needs the file to itself: with a rollback journal, when its
+    page cache first overflows, which on a large run is soon; in WAL mode,
+    until the commit.
+  \item The transaction runs at SQLite's synchronous level FULL: a power cut
+    or an OS crash during or after a run leaves the file consistent, the source
+    whole and the output table old or new, never half written (with a rollback
+    journal, a cut right after the call may leave the old table).
   \item Every fatal failure is an R error and changes nothing: the file cannot
-    be opened, a name or the source query is wrong, the output table cannot be
-    dropped or created, an insert fails in a way that would repeat (a full
-    disk, an I/O error, a lock), the file stays locked by another connection
-    for more than 5 seconds at a time, or the commit fails.
+    be opened, a name or the source query is wrong, the source query fails part
+    way, the output table cannot be dropped or created, an insert fails in a way
+    that would repeat (a full disk, an I/O error, a lock), the file stays locked
+    by another connection for more than 5 seconds at a time, or the commit fails.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them and shows the first three. With
+    with a warning that counts them and shows the first three; when no row at
+    all could be inserted, that is an error and nothing changes. With
     \code{verbose = TRUE} the log shows the first 10 failures and then how
     many more there were.
-  \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
-    interrupt; the old output table stays.
+  \item A user interrupt (Ctrl-C, Esc) stops the run within a fraction of a
+    second (the drop of a large old output table, which SQLite does in one step,
+    only once it is done), rolls it back and ends as an R interrupt; the old
+    output table stays. An interrupt that comes once the run has committed lets
+    the call return normally.
 }
+}
+\section{Dates as positions}{
+Range bounds that are ISO 8601 dates, TEXT of the form \code{'YYYY-MM-DD'}
+(both bounds of a row, and the bounds of every row), expand by calendar day:
+\code{'2024-02-27'} to \code{'2024-03-01'} gives four rows, leap day
+included. The position column holds each day as the same ISO text, and is
+declared with the begin column's declared type (\code{TEXT} where it declares
+none). The calendar is the proleptic Gregorian one that R's \code{Date} has
+too, for every year of four digits and beyond (\code{'10000-01-01'}, and
+\code{'-0044-03-15'} before year 0). Both methods write such days one
+statement step each: \code{"bulk"} is no faster here than \code{"rows"}.
+
+R \code{Date} columns written with RSQLite are numbers of days since
+1970-01-01 (REAL), and expand as numbers, by day. With
+\code{DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)} RSQLite
+declares them \code{DATE}; the position column is then declared \code{DATE}
+too, and the same kind of connection reads it back as \code{Date}.
+
+A row with a date and a number as its bounds, a bound that is neither a
+number nor a date (a date-time such as \code{'2024-01-05 10:00'}, \code{'abc'},
+\code{'0x10'}, \code{'1,000'}, an impossible day such as \code{'2024-02-30'},
+a BLOB), and a source whose rows mix dates and numbers are errors before
+anything changes, naming the first such row and its value. A view that
+selects \code{date(x)} cuts date-times to their days.
 }
 \section{Open connections}{
 Connections of other processes may use the file meanwhile: the run waits up
@@ -197,6 +252,15 @@ apart:
     in this R session ...}, and \dQuote{[expand_table] '<path>' is open in WAL
     mode through another SQLite library in this R session ...}: see
     \sQuote{Open connections}.
+  \item Values the run cannot expand, before anything changes:
+    \dQuote{source row 8: the range bound '2024-01-05 10:00' in column
+    'first_day' is neither a number nor a date (YYYY-MM-DD); nothing was
+    changed. A view that selects date(first_day) cuts date-times to their
+    days.}; \dQuote{source row 3: the value 'abc' of expansion column
+    'amount' is not a number; nothing was changed.}; with \code{"rows"},
+    \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
+    "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
+    Nothing was changed.}
   \item \dQuote{[expand_table] copy type '<type>' has an ON CONFLICT clause,
     ...}, \dQuote{[expand_table] out_table 'notes' is a virtual table ...} and
     \dQuote{[expand_table] out_table 'notes_data' is a shadow table of the
@@ -256,8 +320,9 @@ values with the same storage classes, the same expansion values, the same
 count, warnings, errors and log lines, and the same atomic replacement of
 the output table. With \code{verbose = TRUE}, \code{"rows"} prints its
 insert statement, and \code{"bulk"} its insert in its one-row form and, at
-the end, how many statements of several rows it prepared. They differ only where reading values as text loses
-information, and there \code{"bulk"} copies the source exactly: REAL values
+the end, how many statements of several rows it prepared (or, where SQLite
+does the whole expansion, its one statement). They differ only where
+reading values as text loses information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits and says so in its warning), BLOB values
 (copied intact; a BLOB copy value is an error with \code{"rows"}, before
@@ -292,6 +357,22 @@ if (requireNamespace("DBI", quietly = TRUE) &&
   expand_table(con, "contracts", "days", "first_day", "last_day", "day",
                copy_cols = "region", exp_cols = "amount")
   print(DBI::dbReadTable(con, "days"))
+
+  # Dates: R's Date columns, declared DATE, expanded to days and read back
+  # as Date by a connection with extended_types (which needs hms).
+  if (requireNamespace("hms", quietly = TRUE)) {
+    dates <- DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)
+    DBI::dbWriteTable(dates, "stays", data.frame(
+      id = c("A-1", "B-2"), arrived = as.Date(c("2024-02-27", "2024-03-01")),
+      left = as.Date(c("2024-03-01", "2024-03-02")), cost = c(400, 50)
+    ), overwrite = TRUE)
+    expand_table(dates, "stays", "stay_days", "arrived", "left", "day",
+                 exp_cols = "cost", method = "bulk")
+    days <- DBI::dbReadTable(dates, "stay_days")
+    print(days)
+    print(tapply(days$cost, days$day, sum))
+    DBI::dbDisconnect(dates)
+  }
 
   DBI::dbDisconnect(con)
   unlink(path)

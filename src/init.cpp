@@ -17,7 +17,7 @@ static SEXP sqlite_library_version() { return Rf_ScalarInteger(sqlite3_libversio
 
 static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
-    {"expand_table_with", routine(&expand_table_with), 9},
+    {"expand_table_with", routine(&expand_table_with), 10},
     {"source_columns", routine(&source_columns), 2},
     {"source_survey", routine(&source_survey), 6},
     {"sqlite_library_version", routine(&sqlite_library_version), 0},
@@ -25,10 +25,6 @@ static const R_CallMethodDef call_methods[] = {
 };
 
 extern "C" void R_init_quorvane(DllInfo* dll) {
-    // SQLite's count of the memory it uses takes a global mutex at every
-    // allocation, a few per cent of a run. The setting is refused, harmlessly,
-    // when the library has been initialised already.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
     R_useDynamicSymbols(dll, FALSE);
 }

@@ -27,6 +27,9 @@ struct range_findings {
     std::uint64_t fractional_bound_rows = 0;
     std::string first_fractional_id;
     std::string first_fractional_text;
+    // A source value that the R function's reading refuses, as the R error
+    // that ends the run; empty while there is none.
+    std::string refusal;
 };
 
 // What the run hands the row callback through sqlite3_exec's user data. The
@@ -64,6 +67,8 @@ struct expand_job {
     // on, whose text has an exponent, and a REAL whose 15-digit text
     // overflows. Null: the texts alone.
     sqlite3_stmt* source = nullptr;
+    // The bounds are ISO dates, and the positions are written as such.
+    bool date_positions = false;
 };
 
 // The job of a run whose query selects copy_count copy and exp_count expansion
@@ -80,9 +85,11 @@ SEXP expand_table(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
 // The routine of the R function: as expand_table, with a progress bar switch
 // (TRUE or FALSE), the method ("rows" or "bulk"), whether to add to the
 // output table and whether the log's reports go into the warning (TRUE or
-// FALSE); it returns the rows written.
+// FALSE), and the run's settings (a named list, read_run_options; an empty
+// one keeps the entry point's reading); it returns the rows written.
 SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend, SEXP pQuiet);
+                       SEXP pVerbose, SEXP pProgress, SEXP pMethod, SEXP pAppend, SEXP pQuiet,
+                       SEXP pOptions);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
 // tables and views and of the source's columns (see source_layout.h).
@@ -99,12 +106,15 @@ int expand_callback(void* data, int argc, char** argv, char** col_names);
 
 // These two throw C++ exceptions, so they keep C++ linkage.
 
-// Drops and recreates the output table. On failure it closes the connection and
-// throws expansion_error, which the entry point turns into an R error.
+// Drops and recreates the output table, with rid and the position column of
+// the given declared types. On failure it closes the connection and throws
+// expansion_error, which the entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
-                         const std::list<std::string>& exp_cols, bool verbose);
+                         const std::list<std::string>& exp_cols, bool verbose,
+                         const std::string& rid_type = "INTEGER",
+                         const std::string& pos_type = "INTEGER");
 
 // Prepares the INSERT of one output row into stmt. On failure it closes the
 // statement's connection and throws expansion_error.

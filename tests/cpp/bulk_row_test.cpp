@@ -51,8 +51,7 @@ TEST(BulkRow, KeepsEveryStorageClassExactlyAfterTheSourceHasMovedOn) {
     ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO copy VALUES (?1, ?2)", -1, &insert, nullptr),
               SQLITE_OK);
     for (bulk_row& row : rows) {
-        row.has_rid = true;
-        row.rid = 1;
+        row.rid.set_integer(true, 1);
         ASSERT_EQ(row.bind(insert, 1, 2), SQLITE_OK);
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_reset(insert);

@@ -3,7 +3,7 @@
 // that SQLite converts at every insert. These tests hold it to storing exactly
 // what text binds store, and to the same log lines.
 #include "expansion/expansion.h"
-#include "expansion/methods/rows/copy_affinity.h"
+#include "expansion/values/sql_affinity.h"
 
 #include "test_db.h"
 

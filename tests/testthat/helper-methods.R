@@ -1,9 +1,11 @@
 # Runs both methods through the routine of the R function, so that these tests
-# do not depend on the R function's own arguments.
+# do not depend on the R function's own arguments; options are the settings
+# of the R function's run (none: the entry point's reading).
 expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
-                        verbose = 0L, source_table = "src", append = FALSE, quiet = FALSE) {
+                        verbose = 0L, source_table = "src", append = FALSE, quiet = FALSE,
+                        options = list()) {
   .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
-        exp_cols, verbose, FALSE, method, append, quiet, PACKAGE = "quorvane")
+        exp_cols, verbose, FALSE, method, append, quiet, options, PACKAGE = "quorvane")
 }
 
 # What a run shows its user: the value or the error, the warnings and the

@@ -195,7 +195,7 @@ test_that("an interrupt stops a bulk run and rolls it back, as it does a rows ru
       stopped <- "not interrupted"
       output <- utils::capture.output(tryCatch(
         .Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x", "TEXT", "amt", 0L,
-              FALSE, method, FALSE, FALSE, PACKAGE = "quorvane"),
+              FALSE, method, FALSE, FALSE, list(), PACKAGE = "quorvane"),
         interrupt = function(condition) stopped <<- "interrupted"
       ))
       list(stopped = stopped, output = output)

@@ -19,8 +19,8 @@ test_that("each kind of failure is a condition of its own class, with the caller
                          "(no such table: main.gone)")),
     list(args = list(source_table = "overflowing"), class = "quorvane_source_error",
          message = "[expand_table] Source query error: integer overflow; nothing was changed."),
-    list(args = list(copy_cols = "id", copy_types = "INTEGER"), class = "quorvane_error",
-         message = "[expand_table] Create table error! (duplicate column name: id)")
+    list(args = list(copy_types = "PRIMARY KEY"), class = "quorvane_error",
+         message = "[expand_table] Create table error! (table \"out\" has more than one primary key)")
   )
   for (case in cases) {
     for (method in c("rows", "bulk")) {

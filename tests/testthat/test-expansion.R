@@ -35,8 +35,14 @@ test_that("the output table has id, rid, the position, the copy and the expansio
          exp_cols = "amt")
   info <- read_sql(path, "PRAGMA table_info(out)")
   expect_equal(info$name, c("id", "rid", "pos", "k", "label", "note", "amt"))
-  expect_equal(info$type, c("INTEGER", "INTEGER", "INTEGER", "INTEGER", "VARCHAR(20)", "", "REAL"))
+  # rid is declared as the source declares its id column: here with no type.
+  expect_equal(info$type, c("INTEGER", "", "INTEGER", "INTEGER", "VARCHAR(20)", "", "REAL"))
   expect_equal(info$pk, c(1L, 0L, 0L, 0L, 0L, 0L, 0L))
+  # The entry point declares it INTEGER whatever the source declares.
+  expand_native(path, copy_cols = c("k", "label", "note"),
+                copy_types = c("INTEGER", "VARCHAR(20)", ""), exp_cols = "amt")
+  expect_equal(read_sql(path, "PRAGMA table_info(out)")$type,
+               c("INTEGER", "INTEGER", "INTEGER", "INTEGER", "VARCHAR(20)", "", "REAL"))
   # Bound as text, stored by the declared type's affinity.
   types <- read_sql(path, "SELECT typeof(k) AS k, typeof(label) AS label FROM out")
   expect_equal(types, data.frame(k = "integer", label = "text"))
@@ -50,13 +56,13 @@ test_that("an existing output table is replaced and a second call starts afresh"
   expect_equal(out_rows(path)$id, 1:2)
 })
 
-test_that("range bounds and amounts are read from text the way atoi and strtod read them", {
+test_that("the entry point reads range bounds and amounts from text as atoi and strtod do", {
   path <- local_db(c("CREATE TABLE src (id, b, e, x, amt)",
                      "INSERT INTO src VALUES (1, 3.9, '5.2', 'x', '12abc')",
                      "INSERT INTO src VALUES (2, ' +8', 'abc', 'y', 'none')",
                      "INSERT INTO src VALUES (3, 'z', 0, 'z', '1e2')"))
   expect_warning(
-    expect_identical(expand(path, copy_types = ""), 4L),
+    expect_identical(expand_native(path, copy_types = ""), 4L),
     "3 source rows have range bounds that are not whole numbers (first: source row 1, '3.9')",
     fixed = TRUE)
   out <- out_rows(path)
@@ -66,7 +72,7 @@ test_that("range bounds and amounts are read from text the way atoi and strtod r
   # A text that is no number gives 0 before the division.
   path2 <- local_db(c("CREATE TABLE src (id, b, e, x, amt)",
                       "INSERT INTO src VALUES (1, 1, 2, 'x', 'none')"))
-  expand(path2)
+  expand_native(path2)
   expect_equal(out_rows(path2)$amt, c(0, 0))
 })
 

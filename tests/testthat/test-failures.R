@@ -57,9 +57,11 @@ test_that("an output table that cannot be created is an R error and leaves the o
                    "[expand_table] Create table error! (", fixed = TRUE),
       "[sqlite_con] Create_table (prepare) ERROR: SQLITE_ERROR", fixed = TRUE
     )
-    # The quiet R function says it in the error alone.
-    expect_silent(expect_error(do.call(expand, c(list(path), args)),
-                               "[expand_table] Create table error! (", fixed = TRUE))
+    # The quiet R function says it in the error alone; names that collide it
+    # refuses before it opens the file (see the table of arguments).
+    refusal <- if (is.null(args$copy_types)) "each output column needs a name of its own." else
+      "[expand_table] Create table error! ("
+    expect_silent(expect_error(do.call(expand, c(list(path), args)), refusal, fixed = TRUE))
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(old = "kept"))
   }
   reserved <- "[expand_table] Create table error! (object name reserved for internal use: sqlite_x)"

@@ -68,7 +68,7 @@ test_that("a full disk met while the source is read is the insert error, and not
     child <- start_child(function(path, method) {
       loadNamespace("quorvane")
       tryCatch(.Call("expand_table_with", c(path, "sorting", "out", "b", "e", "pos"), "x", "TEXT",
-                     "amt", 0L, FALSE, method, FALSE, FALSE, PACKAGE = "quorvane"),
+                     "amt", 0L, FALSE, method, FALSE, FALSE, list(), PACKAGE = "quorvane"),
                error = function(e) conditionMessage(e))
     }, path, method, prefix = paste0("SQLITE_TMPDIR=", shQuote(dir)))
     result <- wait_child(child)

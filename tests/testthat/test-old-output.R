@@ -23,7 +23,7 @@ test_that("a virtual table or a shadow table of one is refused as out_table befo
   calls <- list(
     rows = function(out) expand(path, out_table = out),
     bulk = function(out) .Call("expand_table_with", c(path, "src", out, "b", "e", "pos"), "x",
-                               "TEXT", "amt", 0L, FALSE, "bulk", FALSE, FALSE,
+                               "TEXT", "amt", 0L, FALSE, "bulk", FALSE, FALSE, list(),
                                PACKAGE = "quorvane"),
     call = function(out) expand_native(path, out_table = out))
   for (out in names(refusals)) for (call in names(calls)) {

@@ -50,7 +50,7 @@ test_that("a BLOB copy value stops the run before anything changes", {
                c(x = 1, amt = 0))
 })
 
-test_that("range bounds that are not whole numbers are read by their leading digits and reported", {
+test_that("the entry point reads range bounds that are not whole numbers by their leading digits", {
   cases <- data.frame(
     bounds = c("'2024-01-05', '2024-01-09'", "3.5, 5", "1, 'abc'", "5.0, 7", "'3', 4",
                "2, 2.0"),
@@ -69,9 +69,9 @@ test_that("range bounds that are not whole numbers are read by their leading dig
     expect_equal(survey$positions, 2 + case$positions, info = case$bounds)
     expect_equal(survey$first_fractional_text, case$first_text, info = case$bounds)
     if (is.na(case$first_text)) {
-      expect_silent(count <- expand(path))
+      expect_silent(count <- expand_native(path))
     } else {
-      expect_warning(count <- expand(path), paste0(
+      expect_warning(count <- expand_native(path), paste0(
         "[expand_table] ",
         if (case$inverted) "1 source rows have a last position before their first and were skipped; ",
         "1 source rows have range bounds that are not whole numbers (first: ",

@@ -5,11 +5,22 @@
 #include "r_api.h"
 
 // The message of the first of the nine argument checks that fails, or null.
+// The R function's routine lets pCopyCol and pExpCol be empty (empty_columns).
 const char* argument_error(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
-                           SEXP pVerbose);
+                           SEXP pVerbose, bool empty_columns = false);
 
 // Copies arguments that passed argument_error into run parameters.
 run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
                            SEXP pVerbose);
+
+// The message of what is wrong with the settings of the R function's run (a
+// named list: id_col, id_type, begin_type as strings, declared_copy_types and
+// checked_values as TRUE or FALSE, each optional), or null.
+const char* run_options_error(SEXP pOptions);
+
+// Copies settings that passed run_options_error (or none: R_NilValue) into params; the declared
+// types (id_type, begin_type, and the copy types when declared_copy_types is
+// TRUE) as writable_type_name makes them.
+void read_run_options(SEXP pOptions, run_params& params);
 
 #endif

@@ -32,7 +32,9 @@ SEXP count_vector(std::int64_t count) {
 // into plain buffers and raised only after the body has been left.
 SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, SEXP pVerbose,
                  const call_options& options) {
-    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose)) {
+    // The R function's routine lets copy and expansion columns be empty.
+    if (const char* error = argument_error(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose,
+                                           options.r_function)) {
         if (options.r_function) signal_error(error, failure_kind::argument);
         Rf_error("%s", error);
     }
@@ -46,6 +48,9 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         set_method(params, options.method);
         params.append = options.append;
         params.reports_in_warning = options.reports_in_warning;
+        params.synchronous = options.synchronous;
+        params.cache_kib = options.cache_kib;
+        read_run_options(options.settings, params);
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);
         count = options.r_function ? outcome.written_rows : outcome.row_count;

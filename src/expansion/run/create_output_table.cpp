@@ -9,8 +9,10 @@ using sqlite::quote_identifier;
 std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,
-                                 const std::list<std::string>& exp_cols) {
-    std::string sql = "(id INTEGER , rid INTEGER, " + quote_identifier(pos_col) + " INTEGER, ";
+                                 const std::list<std::string>& exp_cols,
+                                 const std::string& rid_type, const std::string& pos_type) {
+    std::string sql = "(id INTEGER , rid " + rid_type + ", " + quote_identifier(pos_col) + " " +
+                      pos_type + ", ";
     auto type = copy_types.begin();
     for (const std::string& name : copy_cols) {
         sql += quote_identifier(name) + " ";
@@ -24,12 +26,14 @@ std::string output_table_columns(const std::string& pos_col,
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
-                         const std::list<std::string>& exp_cols, bool verbose) {
+                         const std::list<std::string>& exp_cols, bool verbose,
+                         const std::string& rid_type, const std::string& pos_type) {
     if (!con.drop_table(out_table)) close_on_failure(con, "Drop table error!");
     if (verbose) r_print("[expand_table] Drop table success.\n");
 
     const std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) + " " +
-                            output_table_columns(pos_col, copy_cols, copy_types, exp_cols) + ";";
+                            output_table_columns(pos_col, copy_cols, copy_types, exp_cols,
+                                                 rid_type, pos_type) + ";";
     if (verbose) print_sql(sql);
 
     if (!con.create_table(sql)) close_on_failure(con, "[expand_table] Create table error!");

@@ -1,6 +1,7 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
@@ -11,6 +12,7 @@
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
+#include "expansion/run/run_settings.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
@@ -49,33 +51,35 @@ run_outcome run_expansion(const run_params& params) {
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
         open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-        if (!con.set_sync(sqlite_con::SYNC_OFF)) {
-            check_lock_wait(con);
-            close_on_failure(con, "[expand_table] Cannot set database to asynchronous state!");
-        }
+        apply_run_settings(con, params);
         const std::string query = source_query(params);
         check_source_query(con, query, params.out_table);
 
         run_outcome outcome;
         {
+            // What the run finds out before it writes (read_position_kind)
+            // tells the method how to write positions.
+            run_params written = params;
             // Its statements must be finalized before the connection is closed.
-            const std::unique_ptr<expansion_method> method = make_expansion_method(con, params);
+            const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
             // Settings cannot change inside the transaction.
-            con.set_sync(sqlite_con::SYNC_OFF);
+            con.set_sync(params.synchronous);
             begin_transaction(con);
             // Before anything changes: what replacing the old output would break;
             // adding to it breaks nothing.
             const old_output_dependents old_output =
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
-            const source_survey_counts survey = survey_before_write(con, params);
-            const double total = params.progress ? progress_total(con, params, survey) : 0;
+            if (written.checked_values) read_position_kind(con, written);
+            const source_survey_counts survey = survey_before_write(con, written);
+            const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
-            if (!params.append || !open_output_for_append(con, params, last_id)) {
-                create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
-                                    params.copy_types, params.exp_cols, params.verbose);
+            if (!params.append || !open_output_for_append(con, written, last_id)) {
+                create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
+                                    written.copy_types, written.exp_cols, written.verbose,
+                                    written.rid_type, position_type(written));
             }
-            method->prepare(params, last_id);
+            method->prepare(written, last_id);
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;
@@ -87,11 +91,7 @@ run_outcome run_expansion(const run_params& params) {
             }
             log_unreported(job, log_stream);
             check_run_completed(con, job, query_error);
-            if (!con.commit()) {
-                // A reader that held its lock past the wait, or the user who ended the wait.
-                check_lock_wait(con);
-                close_on_failure(con, "[expand_table] Commit error!");
-            }
+            commit_run(con);
             outcome.row_count = job.row_count;
             outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
             outcome.warning = run_warning(

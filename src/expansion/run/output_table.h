@@ -9,12 +9,14 @@
 #include <string>
 
 // The output table's column definitions in parentheses, as CREATE TABLE takes
-// them: id (the primary key), rid, the position, the copy columns with their
-// declared types, the expansion columns.
+// them: id (the primary key), rid, the position (of these declared types),
+// the copy columns with their declared types, the expansion columns.
 std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,
-                                 const std::list<std::string>& exp_cols);
+                                 const std::list<std::string>& exp_cols,
+                                 const std::string& rid_type = "INTEGER",
+                                 const std::string& pos_type = "INTEGER");
 
 // The run's output table when it adds to what is there: an existing one must
 // have exactly the columns (names, order, declared types, primary key) that

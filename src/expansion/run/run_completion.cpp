@@ -2,6 +2,7 @@
 
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/lock_wait_policy.h"
+#include "expansion/run/step_failure.h"
 #include "rconsole/rconsole.h"
 
 namespace {
@@ -27,10 +28,18 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
     check_lock_wait(con);
     // Asked once more, for an interrupt that came after the last row.
     if (job.interrupted || r_interrupt_requested()) throw run_interrupted();
+    if (!job.ranges.refusal.empty()) throw expansion_error(job.ranges.refusal);
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
     if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
     if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {
         throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
                                            " rows could be inserted (" + job.first_failure + ")"));
     }
+}
+
+void commit_run(sqlite::sqlite_con& con) {
+    if (con.commit()) return;
+    check_lock_wait(con);
+    if (is_write_failure(con.last_result)) throw expansion_error(insert_error(sqlite3_errmsg(con.db)));
+    throw expansion_error(sqlite_failure(con, "[expand_table] Commit error!"));
 }

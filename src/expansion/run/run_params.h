@@ -29,7 +29,33 @@ struct run_params {
     // The R function when quiet: the log's reports of failed inserts and
     // skipped rows go into the warning instead of onto the console.
     bool reports_in_warning = false;
+    // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
+    // cache in KiB (0: SQLite's own).
+    int synchronous = 0;
+    int cache_kib = 0;
+
+    // Set by the R function only; the .Call entry point keeps these defaults.
+    // The source column whose values identify a row and become rid, with
+    // the type rid is declared with.
+    std::string id_col = "id";
+    std::string rid_type = "INTEGER";
+    // The begin column's declared type: the position column's, when the
+    // positions are dates or the type is DATE.
+    std::string begin_type;
+    // The R function's reading of the source: ISO dates as bounds give days,
+    // and bounds, ids (for "rows") and expansion values that cannot be read
+    // as such are refused before anything changes.
+    bool checked_values = false;
+
+    // Set by the run from the first source row that expands (see
+    // read_position_kind): the positions are calendar days, written as ISO
+    // date text; and that row's id, for the messages of rows of the other kind.
+    bool date_positions = false;
+    std::string first_row_id;
 };
+
+// The position column's declared type in the output table.
+std::string position_type(const run_params& params);
 
 // Refuses, with expansion_error, parameters that would destroy the source table
 // or let a type text rewrite the CREATE TABLE statement.

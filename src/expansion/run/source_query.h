@@ -6,11 +6,12 @@
 #include <list>
 #include <string>
 
-// The SELECT whose column layout the row callback relies on: id, the two range
-// bounds, the copy columns, then the expansion columns.
+// The SELECT whose column layout the row callback relies on: the id column,
+// the two range bounds, the copy columns, then the expansion columns.
 std::string source_query(const run_params& params);
 
-// SELECT of id and the named columns, in this order, from table.
-std::string select_from_source(const std::string& table, const std::list<std::string>& columns);
+// SELECT of the id column and the named columns, in this order, from table.
+std::string select_from_source(const std::string& table, const std::string& id_col,
+                               const std::list<std::string>& columns);
 
 #endif

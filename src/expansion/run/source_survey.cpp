@@ -1,6 +1,7 @@
 #include "expansion/run/source_survey.h"
 
 #include "expansion/expansion.h"
+#include "expansion/run/checked_values.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/values/number_text.h"
 #include "expansion/run/source_query.h"
@@ -90,15 +91,25 @@ void survey_expansion_value(sqlite3_value* cell, expansion_column_survey& counts
 
 // text_read: the values are read as the rows method reads them, as text, and
 // surveyed for what their text does not carry.
-void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts) {
+void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts,
+                const run_params* checked) {
     ++counts.source_rows;
     int column = 3;
+    // The first expansion value that the checked reading refuses, for a row
+    // that expands; the bulk method's reader refuses them itself.
+    int refused_column = 0;
     if (text_read) {
         for (copy_column_survey& copy : counts.copy_columns) {
             survey_copy_value(sqlite3_column_value(stmt, column++), copy);
         }
         for (expansion_column_survey& expansion : counts.expansion_columns) {
-            survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+            sqlite3_value* const cell = sqlite3_column_value(stmt, column);
+            survey_expansion_value(cell, expansion);
+            if (checked != nullptr && refused_column == 0 &&
+                !is_number_value(cell, sqlite3_value_type(cell))) {
+                refused_column = column;
+            }
+            ++column;
         }
     }
     sqlite3_value* const first_cell = sqlite3_column_value(stmt, 1);
@@ -107,6 +118,15 @@ void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts
     const int last_type = sqlite3_value_type(last_cell);
     if (first_type == SQLITE_NULL || last_type == SQLITE_NULL) {
         ++counts.null_bound_rows;
+        return;
+    }
+    if (refused_column > 0) {
+        const int exp_index = refused_column - 3 - static_cast<int>(counts.copy_columns.size());
+        throw expansion_error(expansion_value_refusal(sqlite3_column_value(stmt, 0),
+                                                      sqlite3_column_value(stmt, refused_column),
+                                                      counts.expansion_columns[exp_index].name));
+    }
+    if (checked != nullptr && check_survey_row(stmt, first_type, last_type, *checked, counts)) {
         return;
     }
     const bound first = read_bound(first_cell, first_type);
@@ -138,10 +158,11 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, query, result);
     // Only the rows method reads values through their text.
     const bool text_read = params.method == "rows";
+    const run_params* checked = params.checked_values ? &params : nullptr;
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
-        if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts);
+        if (result == SQLITE_ROW) survey_row(stmt.get(), text_read, counts, checked);
         if (--countdown == 0) {
             countdown = expand_job_interrupt_interval;
             if (con.stop_requested()) throw run_interrupted();

@@ -45,12 +45,16 @@ struct source_survey_counts {
     // In the order of the copy and of the expansion columns.
     std::vector<copy_column_survey> copy_columns;
     std::vector<expansion_column_survey> expansion_columns;
+    // Rows whose bounds are ISO dates, read as days (by the R function's
+    // reading only); then every expanded row's are, and positions counts days.
+    std::uint64_t date_bound_rows = 0;
 };
 
 // Reads the run's own source query (source_query), so that its rows come in
 // the order in which the run expands them. The copy and expansion values are
 // surveyed only for the rows method, which reads them as text; the bulk
-// method copies them exactly. A failure of the query throws expansion_error,
+// method copies them exactly. The R function's reading (checked_values) also
+// reads dates and refuses what cannot be expanded. A failure of the query throws expansion_error,
 // an interrupt (asked every expand_job_interrupt_interval rows) run_interrupted.
 source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& params);
 

@@ -122,9 +122,9 @@ bool whole_number_text(const char* text) {
 bool whole_integer(double value, std::int64_t& integer) {
     // 2^63 is a double; every double below it in magnitude that is whole fits.
     if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return false;
-    if (std::trunc(value) != value) return false;
+    // The cast truncates in one instruction; std::trunc is a library call.
     integer = static_cast<std::int64_t>(value);
-    return true;
+    return static_cast<double>(integer) == value;
 }
 
 // The 15-digit mantissa m and the scale s with magnitude = m * 10^s: scaled by
@@ -135,7 +135,10 @@ bool whole_integer(double value, std::int64_t& integer) {
 bool fifteen_digits_exact(double value) {
     const double magnitude = std::fabs(value);
     // Whole numbers below 10^15, the usual amounts, are their own text.
-    if (magnitude < 1e15 && std::trunc(magnitude) == magnitude) return true;
+    if (magnitude < 1e15 &&
+        static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude) {
+        return true;
+    }
     if (!std::isfinite(magnitude)) return false;
     // floor(log10(magnitude)) or one less: the binary exponent times log10(2)
     // (78913 / 2^18) in integers, at a tenth of the cost of log10 itself.
@@ -150,7 +153,9 @@ bool fifteen_digits_exact(double value) {
     double mantissa = scaled(scale);
     if (mantissa < 1e14) mantissa = scaled(--scale);
     if (mantissa >= 1e15) mantissa = scaled(++scale);
-    mantissa = std::nearbyint(mantissa);
+    // The nearest integer; the check below can hold only where the mantissa
+    // lies within a quarter of one.
+    mantissa = static_cast<double>(static_cast<std::int64_t>(mantissa + 0.5));
     const double back = scale < 0 ? mantissa / exact_powers_of_ten[-scale]
                                   : mantissa * exact_powers_of_ten[scale];
     return back == magnitude;

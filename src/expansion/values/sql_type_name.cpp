@@ -1,5 +1,7 @@
 #include "expansion/values/sql_type_name.h"
 
+#include "expansion/values/sql_affinity.h"
+
 namespace {
 
 // A small cursor over the text; each reader advances only on a match.
@@ -63,4 +65,39 @@ bool is_sql_type_name(const std::string& text) {
     if (!t.take('(') || !t.take_signed_number()) return false;
     if (t.take(',') && !t.take_signed_number()) return false;
     return t.take(')') && t.done();
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+const char* affinity_name(affinity a) {
+    switch (a) {
+    case affinity::text:
+        return "TEXT";
+    case affinity::integer:
+        return "INTEGER";
+    case affinity::real:
+        return "REAL";
+    case affinity::blob:
+        return "BLOB";
+    default:
+        return "NUMERIC";
+    }
+}
+
+}  // namespace
+
+std::string writable_type_name(const std::string& declared_type) {
+    std::string folded;
+    for (const char c : declared_type) {
+        if (!is_blank(c)) {
+            folded += c;
+        } else if (!folded.empty() && folded.back() != ' ') {
+            folded += ' ';
+        }
+    }
+    if (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    if (is_sql_type_name(folded)) return folded;
+    return affinity_name(column_affinity(declared_type));
 }

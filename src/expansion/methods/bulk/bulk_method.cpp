@@ -26,11 +26,14 @@ bool writes_in_sqlite(sqlite::sqlite_con& con, const run_params& params) {
 class bulk_method : public expansion_method {
 public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
-        : con_(con), params_(params), writer_(con, params), exp_values_(params.exp_cols.size()) {}
+        : con_(con),
+          params_(params),
+          checked_(params.checked_values ? &params : nullptr),
+          writer_(con, params),
+          exp_values_(params.exp_cols.size()) {}
 
     void prepare(const run_params&, std::int64_t last_id) override {
-        job = make_expand_job(writer_.prepare(last_id),
-                              static_cast<std::uint32_t>(params_.copy_cols.size()),
+        job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
@@ -42,6 +45,11 @@ public:
         std::string message;
         const int result = in_sqlite_ ? in_sqlite_->run(job, stopped, message)
                                       : read_and_write_all(query, stopped, message);
+        // A refused value is the run's error alone, without the log line of a stopped query.
+        if (!job.ranges.refusal.empty()) {
+            con_.last_result = SQLITE_ABORT;
+            return false;
+        }
         if (params_.verbose && !in_sqlite_) {
             r_print("[expand_table] Multi-row insert statements prepared: " +
                     std::to_string(writer_.multi_row_statements()) + ".\n");
@@ -78,8 +86,7 @@ private:
         if (interrupt_due(job)) return false;
         sqlite3_value* const first = sqlite3_column_value(source, 1);
         sqlite3_value* const last = sqlite3_column_value(source, 2);
-        const bound_types types = bound_types_of(first, last);
-        if (types.has_null()) {
+        if (has_null_bound(first, last)) {
             // The held rows' failures are logged before this row's line.
             if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
             const unsigned char* id = sqlite3_column_text(source, 0);
@@ -91,14 +98,18 @@ private:
         for (std::size_t i = 0; i < exp_values_.size(); ++i) {
             exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
-        read_range_row(sqlite3_column_value(source, 0), first, last, types, exp_values_.data(),
-                       row, job.ranges);
+        if (!read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row,
+                            job.ranges, checked_)) {
+            return false;
+        }
         row.read_copies(source, 3);
         return writer_.write(job);
     }
 
     sqlite::sqlite_con& con_;
     const run_params& params_;
+    // The R function's reading of the source, or null (read_range_row).
+    const run_params* checked_;
     bulk_writer writer_;
     // The present source row's expansion values, as the reader hands them on.
     std::vector<sqlite3_value*> exp_values_;

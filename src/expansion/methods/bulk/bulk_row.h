@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// A copy value of a source row with its storage class, kept by the bulk
+// A copy value (or the id) of a source row with its storage class, kept by the bulk
 // writer until every position of the row is written: a batch of short rows is
 // stepped only after the source has moved on, and a failed step is continued
 // row by row from these values, since bound parameters cannot be read back.
@@ -17,6 +17,16 @@ struct source_value {
     double real = 0;
     // The bytes of a TEXT (UTF-8) or BLOB.
     std::string bytes;
+
+    // Takes the cell's storage class and value. Inline, as the bulk reader
+    // and writer call these for every value of every row.
+    void read(sqlite3_value* cell);
+    // An INTEGER value, or NULL.
+    void set_integer(bool present, sqlite3_int64 value);
+    // Binds the value in place: it must not change until the statement has stepped.
+    int bind(sqlite3_stmt* stmt, int parameter) const;
+    // Makes it the result of a virtual table's column (a copy of its bytes).
+    void result(sqlite3_context* context) const;
 };
 
 // One source row as the bulk reader hands it to the writer: the range and
@@ -24,8 +34,8 @@ struct source_value {
 struct bulk_row {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    bool has_rid = false;
-    std::int64_t rid = 0;
+    // The id, exactly or as the rows method reads it (bulk_method says which).
+    source_value rid;
     // Per expansion column: the value already divided, and whether it is not NULL.
     std::vector<double> exp;
     std::vector<char> exp_present;
@@ -42,5 +52,73 @@ struct bulk_row {
     // place: the row must not change until the statement has stepped.
     int bind(sqlite3_stmt* stmt, int rid_parameter, int first_value) const;
 };
+
+inline void source_value::read(sqlite3_value* cell) {
+    type = sqlite3_value_type(cell);
+    switch (type) {
+    case SQLITE_INTEGER:
+        integer = sqlite3_value_int64(cell);
+        break;
+    case SQLITE_FLOAT:
+        real = sqlite3_value_double(cell);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        // The pointer first, then the length: the call order SQLite asks for.
+        const void* data = type == SQLITE_TEXT ? sqlite3_value_text(cell) : sqlite3_value_blob(cell);
+        const int size = sqlite3_value_bytes(cell);
+        if (size > 0) {
+            bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        } else {
+            bytes.clear();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+inline void source_value::set_integer(bool present, sqlite3_int64 value) {
+    type = present ? SQLITE_INTEGER : SQLITE_NULL;
+    integer = value;
+}
+
+inline int source_value::bind(sqlite3_stmt* stmt, int parameter) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        return sqlite3_bind_int64(stmt, parameter, integer);
+    case SQLITE_FLOAT:
+        return sqlite3_bind_double(stmt, parameter, real);
+    case SQLITE_TEXT:
+        return sqlite3_bind_text(stmt, parameter, bytes.data(), static_cast<int>(bytes.size()),
+                                 SQLITE_STATIC);
+    case SQLITE_BLOB:
+        // data() is never null, so an empty BLOB stays a BLOB, not a NULL.
+        return sqlite3_bind_blob(stmt, parameter, bytes.data(), static_cast<int>(bytes.size()),
+                                 SQLITE_STATIC);
+    default:
+        return sqlite3_bind_null(stmt, parameter);
+    }
+}
+
+inline void source_value::result(sqlite3_context* context) const {
+    switch (type) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, integer);
+        break;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, real);
+        break;
+    case SQLITE_TEXT:
+        sqlite3_result_text(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case SQLITE_BLOB:
+        sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_result_null(context);
+    }
+}
 
 #endif

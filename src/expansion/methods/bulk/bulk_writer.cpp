@@ -128,6 +128,8 @@ bool bulk_writer::write(expand_job& job) {
     bulk_row& row = rows_[pending_];
     row.serial = ++row_serial_;
     if (row.first > row.last) return true;
+    // Days are texts, which the statements of many rows cannot count on.
+    if (params_.date_positions) return write_positions(row.first, row, job);
     const std::uint64_t left = range_span(row.first, row.last);
     if (left >= short_rows_) return flush(job) && write_row(row, job);
     const auto positions = static_cast<std::uint32_t>(left) + 1;
@@ -185,6 +187,13 @@ void bulk_writer::count_written(std::uint32_t rows, expand_job& job) {
     job.row_count += rows;
 }
 
+int bulk_writer::bind_position(sqlite3_stmt* stmt, std::int64_t position) {
+    if (!params_.date_positions) return sqlite3_bind_int64(stmt, 3, position);
+    // Bound in place: the statement steps before the next day is written.
+    const std::size_t length = write_iso_date(position, day_text_.data());
+    return sqlite3_bind_text(stmt, 3, day_text_.data(), static_cast<int>(length), SQLITE_STATIC);
+}
+
 std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t first,
                                        std::uint32_t rows, expand_job& job) {
     sqlite3_stmt* stmt = chunk.stmt.stmt;
@@ -211,7 +220,7 @@ bool bulk_writer::write_positions(std::int64_t from, const bulk_row& row, expand
     for (std::int64_t position = from;; ++position) {
         const std::uint64_t id = next_id_++;
         sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(id));
-        sqlite3_bind_int64(stmt, 3, position);
+        bind_position(stmt, position);
         const int result = step_and_reset(stmt);
         if (result == SQLITE_DONE) {
             next_rowid_ = id + 1;

@@ -5,7 +5,9 @@
 #include "expansion/methods/bulk/bulk_row.h"
 #include "expansion/expansion.h"
 #include "expansion/run/run_params.h"
+#include "expansion/values/calendar_date.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +23,9 @@
 // gives the same ids as the rows method (a failed position uses up its id),
 // counts into the run's job, and goes on position by position from the first
 // row that a failed step did not write, so that failures are logged and
-// counted one by one, and in the same order, as the rows method does.
+// counted one by one, and in the same order, as the rows method does. Days
+// (run_params::date_positions) are texts that no statement counts on: each
+// is written with a step of its own.
 class bulk_writer {
 public:
     static constexpr std::uint32_t max_rows = 64;
@@ -86,6 +90,9 @@ private:
     void bind_id(sqlite3_stmt* stmt);
     // Counts rows written from the next id on.
     void count_written(std::uint32_t rows, expand_job& job);
+    // Binds the single-row statement's position ?3: an integer, or the text
+    // of a day, which stays in place until the statement has stepped.
+    int bind_position(sqlite3_stmt* stmt, std::int64_t position);
 
     sqlite::sqlite_con& con_;
     const run_params& params_;
@@ -119,6 +126,8 @@ private:
     // The id that SQLite gives a row with a NULL id: one past the largest written.
     std::uint64_t next_rowid_ = 1;
     std::uint32_t multi_row_statements_ = 0;
+    // The text of the day that the single-row statement writes, when positions are dates.
+    std::array<char, iso_date_size> day_text_{};
 };
 
 #endif

@@ -1,7 +1,10 @@
 #include "expansion/methods/bulk/source_row_read.h"
 
+#include "expansion/run/checked_values.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
+
+#include <iterator>
 
 namespace {
 
@@ -55,22 +58,44 @@ double source_double(sqlite3_value* value, int type) {
 
 }  // namespace
 
-void read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    bound_types types, sqlite3_value* const* exp, bulk_row& row,
-                    range_findings& findings) {
-    bool first_whole;
-    bool last_whole;
-    row.first = source_bound(first, types.first, first_whole);
-    row.last = source_bound(last, types.last, last_whole);
-    if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                    sqlite3_value* const* exp, bulk_row& row, range_findings& findings,
+                    const run_params* checked) {
+    const int first_type = sqlite3_value_type(first);
+    const int last_type = sqlite3_value_type(last);
+    const bool plain = checked == nullptr || plain_number_range(*checked, first_type, last_type);
+    if (!plain) {
+        // Sets the days of dates.
+        findings.refusal = check_range(id, first, last, *checked, row.first, row.last);
+        if (!findings.refusal.empty()) return false;
+    }
+    if (plain || !checked->date_positions) {
+        bool first_whole;
+        bool last_whole;
+        row.first = source_bound(first, first_type, first_whole);
+        row.last = source_bound(last, last_type, last_whole);
+        if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+    }
     if (row.first > row.last) ++findings.inverted_range_rows;
-    const int id_type = sqlite3_value_type(id);
-    row.has_rid = id_type != SQLITE_NULL;
-    if (row.has_rid) row.rid = source_integer(id, id_type);
+    if (checked != nullptr) {
+        // The R function's rid keeps the id column's value exactly.
+        row.rid.read(id);
+    } else {
+        const int id_type = sqlite3_value_type(id);
+        row.rid.set_integer(id_type != SQLITE_NULL,
+                            id_type != SQLITE_NULL ? source_integer(id, id_type) : 0);
+    }
     const double positions = range_positions(row.first, row.last);
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
+        if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && checked != nullptr &&
+            !is_number_value(exp[i], type)) {
+            findings.refusal =
+                expansion_value_refusal(id, exp[i], *std::next(checked->exp_cols.begin(), i));
+            return false;
+        }
         row.exp_present[i] = type != SQLITE_NULL;
         if (row.exp_present[i]) row.exp[i] = source_double(exp[i], type) / positions;
     }
+    return true;
 }

@@ -13,6 +13,7 @@ one_statement::one_statement(sqlite::sqlite_con& con, const run_params& params, 
     feed_.job = &job;
     feed_.con = &con;
     feed_.exp_count = params.exp_cols.size();
+    feed_.checked = params.checked_values ? &params : nullptr;
     const std::string sql = one_statement_sql(params, is_table(con, params.source_table));
     if (params.verbose) print_sql(sql);
     if (register_positions_table(con.db, &feed_) != SQLITE_OK || !stmt_.prepare(sql)) {

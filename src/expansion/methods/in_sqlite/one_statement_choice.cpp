@@ -47,6 +47,8 @@ bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* typ
 }  // namespace
 
 bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
+    // Days are texts, which the positions table does not write.
+    if (params.date_positions) return false;
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
@@ -65,7 +67,8 @@ bool is_table(sqlite::sqlite_con& con, const std::string& source_table) {
 }
 
 bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) {
-    std::string sql = select_from_source(params.source_table, {params.begin_col, params.end_col});
+    std::string sql = select_from_source(params.source_table, params.id_col,
+                                         {params.begin_col, params.end_col});
     sql.back() = ' ';
     sql += "LIMIT " + std::to_string(sampled_rows) + ";";
     int result = SQLITE_OK;
@@ -79,10 +82,8 @@ bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) 
         ++rows;
         sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
         sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
-        const bound_types types = bound_types_of(first, last);
-        if (types.has_null()) continue;
-        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, types, nullptr, row,
-                       uncounted);
+        if (has_null_bound(first, last)) continue;
+        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row, uncounted);
         if (row.first <= row.last) positions += range_positions(row.first, row.last);
     }
     return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;

@@ -19,7 +19,10 @@ struct source_reading {
 };
 
 source_reading read_columns(const run_params& params, bool source_is_table) {
-    std::vector<std::string> columns{"id", quote_identifier(params.begin_col),
+    // The id column as the source query writes it (select_from_source).
+    std::vector<std::string> columns{params.id_col == "id" ? params.id_col
+                                                           : quote_identifier(params.id_col),
+                                     quote_identifier(params.begin_col),
                                      quote_identifier(params.end_col)};
     for (const std::string& name : params.copy_cols) columns.push_back(quote_identifier(name));
     for (const std::string& name : params.exp_cols) columns.push_back(quote_identifier(name));

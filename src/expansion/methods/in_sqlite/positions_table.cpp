@@ -121,13 +121,16 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** arg
     cursor.done = true;
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
-    const bound_types types = bound_types_of(argv[1], argv[2]);
-    if (types.has_null()) {
+    if (has_null_bound(argv[1], argv[2])) {
         report_null_bound(*feed.job, feed.con->log_stream,
                           reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
         return SQLITE_OK;
     }
-    read_range_row(argv[0], argv[1], argv[2], types, argv + 3, cursor.row, feed.job->ranges);
+    // A refused row ends the statement; the run reports the refusal.
+    if (!read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row, feed.job->ranges,
+                        feed.checked)) {
+        return SQLITE_ERROR;
+    }
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;
@@ -154,7 +157,7 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     if (i == pos_column) {
         sqlite3_result_int64(context, cursor.position);
     } else if (i == rid_column) {
-        if (cursor.row.has_rid) sqlite3_result_int64(context, cursor.row.rid);
+        cursor.row.rid.result(context);
     } else {
         const auto exp = static_cast<std::size_t>(i - exp_column);
         if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {

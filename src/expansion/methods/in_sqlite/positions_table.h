@@ -2,6 +2,7 @@
 #define QUORVANE_POSITIONS_TABLE_H
 
 #include "expansion/expansion.h"
+#include "expansion/run/run_params.h"
 
 #include <cstddef>
 
@@ -22,6 +23,8 @@ struct positions_feed {
     expand_job* job = nullptr;
     sqlite::sqlite_con* con = nullptr;
     std::size_t exp_count = 0;
+    // The R function's reading of the source (read_range_row), or null.
+    const run_params* checked = nullptr;
 };
 
 // Registers the table, an eponymous virtual table, on db; SQLite's result.

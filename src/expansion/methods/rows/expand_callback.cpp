@@ -1,6 +1,7 @@
 #include "expansion/expansion.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/interrupt_tick.h"
+#include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "expansion/run/lock_wait_policy.h"
@@ -88,6 +89,21 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
     return true;
 }
 
+// A range bound as read_bound reads it, or the day of a date.
+std::int64_t read_position(const expand_job& job, const char* text, std::uint32_t column) {
+    if (!job.date_positions) return read_bound(job, text, column);
+    // The pass over the source has read every bound as a date already.
+    std::int64_t day = 0;
+    read_iso_date(text, day);
+    return day;
+}
+
+void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
+    char text[iso_date_size];
+    write_iso_date(day, text);
+    stmt.bind_text(3, text);
+}
+
 }  // namespace
 
 extern "C" int expand_callback(void* data, int, char** argv, char**) {
@@ -100,8 +116,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
         report_null_bound(job, stmt.con.log_stream, argv[0]);
         return 0;
     }
-    const std::int64_t first = read_bound(job, argv[1], 1);
-    const std::int64_t last = read_bound(job, argv[2], 2);
+    const std::int64_t first = read_position(job, argv[1], 1);
+    const std::int64_t last = read_position(job, argv[2], 2);
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
@@ -127,7 +143,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const bool runnable = stmt.runnable();
     for (std::int64_t k = first;; ++k) {
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
-        if (runnable) {
+        if (job.date_positions) {
+            stmt.bind_int(1, id);
+            bind_day(stmt, k);
+        } else if (runnable) {
             stmt.bind_int_prepared(1, id);
             stmt.bind_int_prepared(3, k);
         } else {

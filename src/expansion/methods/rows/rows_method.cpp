@@ -1,8 +1,8 @@
 #include "expansion/methods/rows/rows_method.h"
 
-#include "expansion/methods/rows/copy_affinity.h"
 #include "expansion/methods/source_read_end.h"
 #include "sqlite/statement_handle.h"
+#include "expansion/values/sql_affinity.h"
 
 #include <vector>
 
@@ -38,6 +38,7 @@ public:
         job = make_expand_job(insert_stmt_, static_cast<std::uint32_t>(params.copy_cols.size()),
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data());
+        job.date_positions = params.date_positions;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the

@@ -1,7 +1,12 @@
-#ifndef QUORVANE_COPY_AFFINITY_H
-#define QUORVANE_COPY_AFFINITY_H
+#ifndef QUORVANE_SQL_AFFINITY_H
+#define QUORVANE_SQL_AFFINITY_H
 
 #include <string>
+
+enum class affinity { blob, text, numeric, integer, real };
+
+// The affinity that SQLite gives a column of this declared type.
+affinity column_affinity(const std::string& declared_type);
 
 // True when SQLite gives a column of this type text (its declared type, then
 // constraints) INTEGER, REAL or NUMERIC affinity, so that it stores the text

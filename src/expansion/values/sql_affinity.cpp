@@ -1,16 +1,12 @@
-#include "expansion/methods/rows/copy_affinity.h"
+#include "expansion/values/sql_affinity.h"
 
 #include "expansion/values/declared_type.h"
 
 #include <cstdint>
 
-namespace {
-
-// SQLite's rules for the affinity of a declared column type, in SQLite's order:
-// the type text is scanned once, its last four characters (ASCII letters
-// without regard to case) compared with these names as it goes.
-enum class affinity { blob, text, numeric, integer, real };
-
+// SQLite's rules, in SQLite's order: the type text is scanned once, its last
+// four characters (ASCII letters without regard to case) compared with these
+// names as it goes.
 affinity column_affinity(const std::string& declared_type) {
     if (declared_type.empty()) return affinity::blob;
     auto name = [](char a, char b, char c, char d) {
@@ -39,8 +35,6 @@ affinity column_affinity(const std::string& declared_type) {
     }
     return result;
 }
-
-}  // namespace
 
 bool converts_integer_text(const std::string& type_text) {
     const affinity a = column_affinity(declared_type(type_text));

@@ -1,0 +1,76 @@
+#include "expansion/entry/call_arguments.h"
+
+#include "expansion/values/sql_type_name.h"
+
+#include <cstring>
+
+namespace {
+
+enum class option_kind { text, flag };
+
+struct option_name {
+    const char* name;
+    option_kind kind;
+};
+
+// The settings of the R function's run, each optional.
+const option_name option_names[] = {
+    {"id_col", option_kind::text},
+    {"id_type", option_kind::text},
+    {"begin_type", option_kind::text},
+    {"declared_copy_types", option_kind::flag},
+    {"checked_values", option_kind::flag},
+};
+
+const option_name* find_option(const char* name) {
+    for (const option_name& option : option_names) {
+        if (std::strcmp(option.name, name) == 0) return &option;
+    }
+    return nullptr;
+}
+
+bool fits(SEXP value, option_kind kind) {
+    if (kind == option_kind::text) {
+        return TYPEOF(value) == STRSXP && Rf_length(value) == 1 &&
+               STRING_ELT(value, 0) != NA_STRING;
+    }
+    return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
+}
+
+const char* option_name_at(SEXP names, R_xlen_t i) {
+    return names == R_NilValue ? "" : R_CHAR(STRING_ELT(names, i));
+}
+
+}  // namespace
+
+const char* run_options_error(SEXP pOptions) {
+    if (TYPEOF(pOptions) != VECSXP) return "pOptions must be a list!";
+    const SEXP names = Rf_getAttrib(pOptions, R_NamesSymbol);
+    for (R_xlen_t i = 0; i < Rf_xlength(pOptions); ++i) {
+        const option_name* option = find_option(option_name_at(names, i));
+        if (option == nullptr) return "pOptions: every element must be a known setting!";
+        if (!fits(VECTOR_ELT(pOptions, i), option->kind)) {
+            return "pOptions: a setting has a value of the wrong type!";
+        }
+    }
+    return nullptr;
+}
+
+void read_run_options(SEXP pOptions, run_params& params) {
+    const SEXP names = Rf_getAttrib(pOptions, R_NamesSymbol);
+    bool declared_copy_types = false;
+    for (R_xlen_t i = 0; i < Rf_xlength(pOptions); ++i) {
+        const std::string name = option_name_at(names, i);
+        const SEXP value = VECTOR_ELT(pOptions, i);
+        const bool flag = TYPEOF(value) == LGLSXP && LOGICAL(value)[0] != 0;
+        const std::string text = TYPEOF(value) == STRSXP ? R_CHAR(STRING_ELT(value, 0)) : "";
+        if (name == "id_col") params.id_col = text;
+        // Types that the source declares: always written in a form that is safe.
+        if (name == "id_type") params.rid_type = writable_type_name(text);
+        if (name == "begin_type") params.begin_type = writable_type_name(text);
+        if (name == "declared_copy_types") declared_copy_types = flag;
+        if (name == "checked_values") params.checked_values = flag;
+    }
+    if (!declared_copy_types) return;
+    for (std::string& type : params.copy_types) type = writable_type_name(type);
+}

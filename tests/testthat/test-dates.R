@@ -1,0 +1,134 @@
+# Dates as positions: ISO date text expands by calendar day, R's Date columns
+# through RSQLite by their day numbers; what is neither stops the run.
+
+test_that("ISO date text expands by calendar day across leap days, month and year ends", {
+  day <- function(text) as.Date(text)
+  ranges <- data.frame(
+    first = day(c("2023-12-30", "2024-02-27", "2023-02-27", "1900-02-27", "2000-02-28",
+                  "1999-12-31", "2024-01-31", "2024-05-05", "2024-05-06", "1953-01-20",
+                  "9999-12-30", "0000-02-27", "0004-02-28")),
+    last = day(c("2024-01-02", "2024-03-02", "2023-03-01", "1900-03-01", "2000-03-01",
+                 "2000-01-01", "2024-02-01", "2024-05-05", "2024-05-05", "1961-01-20",
+                 "9999-12-31", "0000-03-01", "0004-03-01"))
+  )
+  # Beyond the years that as.Date() reads: after 9999 and before year 0.
+  ranges <- rbind(ranges, data.frame(first = day("9999-12-30") + c(0, 3e5),
+                                     last = day("9999-12-30") + c(3, 3e5 + 400)),
+                  data.frame(first = day("0000-01-01") - c(2, 800000),
+                             last = day("0000-01-01") + c(1, -799000)))
+  source <- data.frame(id = seq_len(nrow(ranges)), b = iso_text(ranges$first),
+                       e = iso_text(ranges$last), amt = seq_len(nrow(ranges)) * 10)
+  expect_true(all(c("10000-01-02", "-0001-12-30") %in% c(source$b, source$e)))
+  for (declared in c("", "TEXT", "DATE")) {
+    path <- local_db(c(
+      sprintf("CREATE TABLE src (id INTEGER, b %s, e %s, amt REAL)", declared, declared),
+      sprintf("INSERT INTO src VALUES %s",
+              paste(sprintf("(%d, '%s', '%s', %s)", source$id, source$b, source$e, source$amt),
+                    collapse = ", "))))
+    expected <- r_expansion(cbind(source, ranges), "id", "first", "last", "pos", exp = "amt")
+    for (method in c("rows", "bulk")) {
+      # 2024-05-06 to 2024-05-05 ends before it begins, as numbers can.
+      expect_warning(
+        count <- expand(path, copy_cols = character(), copy_types = NULL, method = method, overwrite = TRUE),
+        "[expand_table] 1 source rows have a last position before their first and were skipped.",
+        fixed = TRUE)
+      out <- read_out(path)
+      expect_equal(count, nrow(expected), info = method)
+      expect_identical(out$pos, iso_text(expected$pos), info = method)
+      expect_identical(out$rid, expected$rid, info = method)
+      expect_equal(out$amt, expected$amt, tolerance = 1e-15, info = method)
+      expect_equal(read_sql(path, "SELECT DISTINCT typeof(pos) AS t FROM out")$t, "text")
+      expect_equal(out_types(path)[["pos"]], if (declared == "") "TEXT" else declared)
+    }
+  }
+  # The presidential terms' 2,923 days, as the calendar has them.
+  expect_equal(sum(expected$rid == 10), 2923)
+})
+
+test_that("R Date columns through RSQLite expand by day and read back as dates", {
+  jasa <- survival::jasa
+  transplants <- data.frame(id = seq_len(nrow(jasa)), accept = jasa$accept.dt,
+                            followed = jasa$fu.date, status = jasa$fustat, cost = jasa$futime)
+  expected <- r_expansion(transplants, "id", "accept", "followed", "day", "status", "cost")
+  for (extended in c(TRUE, FALSE)) {
+    path <- written_db(list(transplants = transplants), extended_types = extended)
+    for (method in c("rows", "bulk")) {
+      count <- expand_table(path, "transplants", "out", "accept", "followed", "day",
+                            copy_cols = "status", exp_cols = "cost", method = method, overwrite = TRUE)
+      expect_equal(count, nrow(expected))
+      out <- read_out(path, extended_types = TRUE)
+      label <- paste(method, extended)
+      if (extended) {
+        # Declared DATE like the source's columns: read back as Date.
+        expect_equal(out_types(path)[["day"]], "DATE")
+        expect_s3_class(out$day, "Date")
+        expect_identical(out$day, expected$day, label = label)
+      } else {
+        expect_equal(out_types(path)[["day"]], "INTEGER")
+        expect_identical(out$day, as.integer(expected$day), label = label)
+      }
+      expect_identical(out$rid, expected$rid, label = label)
+      expect_identical(out$status, expected$status, label = label)
+      expect_equal(out$cost, expected$cost, tolerance = 1e-15, label = label)
+      # A daily sum: one unit of cost per day of follow-up.
+      daily <- tapply(out$cost, as.numeric(out$day), sum)
+      expect_equal(sum(daily), sum(transplants$cost))
+    }
+  }
+})
+
+test_that("bounds that are neither numbers nor dates stop the run, naming the first row", {
+  cases <- data.frame(
+    bounds = c("'2024-01-05', 17", "'2024-01-05 10:00', '2024-01-06'", "'abc', 5", "'0x10', 20",
+               "1, '1,000'", "x'01', 3", "'2024-02-30', '2024-03-01'", "'2024-01-05', NULL"),
+    message = c(
+      "source row 8: the range bounds '2024-01-05' and 17 are a date and a number; both bounds of a row must be dates (YYYY-MM-DD) or both numbers; nothing was changed.",
+      "source row 8: the range bound '2024-01-05 10:00' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      "source row 8: the range bound 'abc' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      "source row 8: the range bound '0x10' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      "source row 8: the range bound '1,000' in column 'e' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(e) cuts date-times to their days.",
+      "source row 8: the range bound x'01' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      "source row 8: the range bound '2024-02-30' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      NA),
+    stringsAsFactors = FALSE
+  )
+  for (i in seq_len(nrow(cases))) {
+    case <- cases[i, ]
+    path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, x TEXT, amt REAL)",
+                       "INSERT INTO src VALUES (7, 1, 2, 'a', 2)",
+                       sprintf("INSERT INTO src VALUES (8, %s, 'b', 6)", case$bounds),
+                       "INSERT INTO src VALUES (9, 'also', 'wrong', 'c', 1)",
+                       "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
+    for (method in c("rows", "bulk")) {
+      if (is.na(case$message)) {
+        # A NULL bound skips its row, whatever the other bound is.
+        expect_error(expand(path, method = method, overwrite = TRUE), "source row 9", fixed = TRUE)
+      } else {
+        expect_error(expand(path, method = method, overwrite = TRUE), case$message, fixed = TRUE)
+      }
+      expect_equal(read_out_kept(path), data.frame(kept = "earlier output"))
+    }
+  }
+})
+
+test_that("a source expands by day or by number, not both", {
+  path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, x TEXT, amt REAL)",
+                     "INSERT INTO src VALUES (1, NULL, '2024-01-01', 'n', 1)",
+                     "INSERT INTO src VALUES (2, '2024-01-01', '2024-01-03', 'a', 3)",
+                     "INSERT INTO src VALUES (3, 1, 3, 'b', 3)"))
+  expect_error(expand(path, method = "bulk"), paste(
+    "source row 3: the range bounds 1 and 3 are numbers, those of source row 2 dates; a source",
+    "expands either by day or by number; nothing was changed."), fixed = TRUE)
+})
+
+test_that("fractional numbers as bounds keep their reading by the leading digits", {
+  path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, x TEXT, amt REAL)",
+                     "INSERT INTO src VALUES (1, 1, 2, 'a', 2), (2, '3.5', 5.9, 'b', 3)"))
+  for (method in c("rows", "bulk")) {
+    expect_warning(count <- expand(path, method = method, overwrite = TRUE), paste0(
+      "[expand_table] 1 source rows have range bounds that are not whole numbers (first: ",
+      "source row 2, '3.5'); they were read by their leading digits."), fixed = TRUE)
+    expect_equal(count, 5)
+    expect_equal(read_out(path)$pos, c(1L, 2L, 3L, 4L, 5L))
+  }
+})

@@ -153,12 +153,13 @@ test_that("the progress bar's total is the source's positions on every way of wr
   for (method in c("rows", "bulk writer", "bulk one statement")) {
     copy <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(path, copy)
-    child <- start_child(function(path, method) {
+    # The helper goes to the child as an argument: the child has no helpers.
+    environment(expand_with) <- globalenv()
+    child <- start_child(function(path, method, expand_with) {
       loadNamespace("quorvane")
       options(cli.progress_show_after = 0)
-      suppressWarnings(.Call("expand_table_with", c(path, "src", "out", "b", "e", "pos"), "x",
-                             "TEXT", "amt", 0L, TRUE, method, FALSE, FALSE, PACKAGE = "quorvane"))
-    }, copy, method)
+      suppressWarnings(expand_with(path, method, progress = TRUE))
+    }, copy, method, expand_with)
     result <- wait_child(child)
     expect_equal(result$value, 60000L, label = method)
     expect_match(result$err, "/60,000 positions |", fixed = TRUE, label = method)

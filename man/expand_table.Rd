@@ -113,14 +113,13 @@ reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
-Before it writes anything, the run reads the source once, with the
-expansion's own query (inside its transaction, so that what it counts is what
+With \code{method = "rows"}, before it writes anything, the run reads the
+source once, with the expansion's own query (inside its transaction, so that what it counts is what
 it expands, and in the same order): it counts the positions (the progress
 bar's total; days for dates), the rows with a NULL range bound, the rows whose last position
 comes before their first, the rows whose range bounds are not whole numbers
 (3.5, \code{'3.5'}; they are read by their leading digits; a whole REAL such
-as 1e15 counts as its number), and, with
-\code{method = "rows"}, what its text read changes: per copy column the BLOB
+as 1e15 counts as its number), and what its text read changes: per copy column the BLOB
 values, the REAL values whose text of 15 significant digits is not their
 exact value, infinite REALs (stored as the text \code{'Inf'}) and TEXT values
 with a NUL character (stored cut at it), and per expansion column the REAL
@@ -130,7 +129,10 @@ anything changes. No finite value becomes infinite: a REAL whose 15-digit text
 would overflow is read as its value. What the run cannot expand at all is
 an error that changes nothing, naming the first such source row in the order
 of the expansion: a range bound that is neither a number nor a date, an
-expansion value that is no number, an id that \code{"rows"} cannot read.
+expansion value that is no number, an id that \code{"rows"} cannot read. With \code{method = "bulk"} the
+run reads the source only once, as it writes, and finds the same rows, values
+and errors on the way (an error rolls back what it wrote); with a progress bar,
+one aggregate statement inside SQLite gives the bar's total.
 
 A virtual table as \code{out_table}, or a shadow table that keeps a virtual
 table's data (\code{notes_data} of a full-text table \code{notes}), is an
@@ -302,10 +304,15 @@ were. The warning is a condition of class \code{quorvane_warning}.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
-time. \code{"bulk"} reads the source values as SQLite stores them and writes
-all positions of a source row (up to 64 at a time) with one statement, and
-short ranges (up to 4 positions) of many source rows together, 64 output rows
-per statement; it is about two to three times as fast, for single positions
+time. \code{"bulk"} reads the source values as SQLite stores them. When the
+first few thousand source rows have short ranges (16 positions or fewer on
+average), SQLite does the whole expansion in one \code{INSERT ... SELECT}
+over the source and the package's table-valued function
+\code{quorvane_positions}, which it registers on the run's connection only;
+otherwise, and wherever a copy type has a constraint (one statement would stop
+at the first failure), it writes all positions of a source row (up to 64 at a
+time) with one statement, and short ranges (up to 4 positions) of many source
+rows together. It is about two to three times as fast, for single positions
 as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy

@@ -227,7 +227,8 @@ argument, a missing name, an output table that exists or does not fit),
 \code{quorvane_lock_error} (another connection held the file's lock too
 long), \code{quorvane_in_use_error} (a connection of this session is using
 the file) and \code{quorvane_source_error} (the source cannot be read: a
-broken view, a query that fails), so that \code{tryCatch()} can tell them
+broken view, a query that fails, a value that the call cannot expand, such as
+a date-time bound), so that \code{tryCatch()} can tell them
 apart:
 \preformatted{tryCatch(expand_table(...),
          quorvane_lock_error = function(e) "try again later")}

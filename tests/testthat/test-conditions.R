@@ -8,6 +8,9 @@ test_that("each kind of failure is a condition of its own class, with the caller
     "DROP TABLE gone",
     paste("CREATE VIEW overflowing AS SELECT id, CASE WHEN id = 2 THEN abs(-9223372036854775807 - 1)",
           "ELSE b END AS b, e, x, amt FROM src"),
+    "CREATE TABLE timed (id, b, e, x, amt)",
+    "INSERT INTO timed VALUES (1, '2024-01-05 10:00', '2024-01-06', 'x', 1)",
+    "CREATE TABLE keyed (id, b, e, x, amt)", "INSERT INTO keyed VALUES ('K-1', 1, 2, 'x', 1)",
     "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"
   ))
   cases <- list(
@@ -19,11 +22,20 @@ test_that("each kind of failure is a condition of its own class, with the caller
                          "(no such table: main.gone)")),
     list(args = list(source_table = "overflowing"), class = "quorvane_source_error",
          message = "[expand_table] Source query error: integer overflow; nothing was changed."),
+    # Values of the source that cannot be expanded as the call asks.
+    list(args = list(source_table = "timed"), class = "quorvane_source_error",
+         message = paste("source row 1: the range bound '2024-01-05 10:00' in column 'b' is",
+                         "neither a number nor a date (YYYY-MM-DD); nothing was changed. A view",
+                         "that selects date(b) cuts date-times to their days.")),
+    list(args = list(source_table = "keyed"), methods = "rows", class = "quorvane_source_error",
+         message = paste("id 'K-1' in column 'id' is not a whole number, and method = \"rows\"",
+                         "reads ids as whole numbers; method = \"bulk\" keeps them exactly.",
+                         "Nothing was changed.")),
     list(args = list(copy_types = "PRIMARY KEY"), class = "quorvane_error",
          message = "[expand_table] Create table error! (table \"out\" has more than one primary key)")
   )
   for (case in cases) {
-    for (method in c("rows", "bulk")) {
+    for (method in if (is.null(case$methods)) c("rows", "bulk") else case$methods) {
       outcome <- run_outcome(tryCatch(do.call(expand, c(list(path, method = method), case$args)),
                                       error = identity))
       error <- outcome$value

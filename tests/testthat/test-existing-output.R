@@ -155,3 +155,35 @@ test_that("every way of writing appends after the largest id: rows, the bulk wri
                          amt = 1)
   for (table in tables) expect_equal(table, expected)
 })
+
+test_that("days and keys append to a table that the same call made, read back as Date", {
+  skip_if_not_installed("hms")
+  path <- withr::local_tempfile(fileext = ".sqlite")
+  con <- DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)
+  withr::defer(DBI::dbDisconnect(con))
+  stays <- list(list("2024-02-27", "2024-03-01"), list("2024-12-31", "2025-01-01"),
+                list("2024-02-28", "2024-02-29"))
+  source_table <- function(ids, which) {
+    data.frame(id = ids, arrived = as.Date(sapply(stays[which], `[[`, 1)),
+               left = as.Date(sapply(stays[which], `[[`, 2)), cost = 12)
+  }
+  # Text ids with "bulk", which keeps them; whole numbers with "rows".
+  keys <- list(rows = 1:3, bulk = c("A-1", "B-2", "C-3"))
+  for (method in names(keys)) {
+    ids <- keys[[method]]
+    DBI::dbWriteTable(con, "first", source_table(ids[1:2], 1:2), overwrite = TRUE)
+    DBI::dbWriteTable(con, "later", source_table(ids[3], 3), overwrite = TRUE)
+    for (source in c("first", "later")) {
+      expand_table(con, source, "days", "arrived", "left", "day", exp_cols = "cost",
+                   method = method, overwrite = source == "first", append = source == "later")
+    }
+    days <- DBI::dbReadTable(con, "days")
+    # An independent expansion in R, with seq() over the calendar.
+    expected <- do.call(rbind, lapply(seq_along(stays), function(i) {
+      day <- seq(as.Date(stays[[i]][[1]]), as.Date(stays[[i]][[2]]), by = "day")
+      data.frame(rid = ids[[i]], day = day, cost = 12 / length(day))
+    }))
+    expect_equal(days, cbind(id = seq_len(nrow(expected)), expected), info = method)
+    expect_s3_class(days$day, "Date")
+  }
+})

@@ -142,14 +142,14 @@ bool check_survey_row(sqlite3_stmt* stmt, int first_type, int last_type, const r
     sqlite3_value* const id = sqlite3_column_value(stmt, 0);
     if (params.method == "rows") {
         const std::string refusal = id_refusal(id, params);
-        if (!refusal.empty()) throw expansion_error(refusal);
+        if (!refusal.empty()) throw expansion_error(refusal, failure_kind::source);
     }
     if (plain_number_range(params, first_type, last_type)) return false;
     std::int64_t first = 0;
     std::int64_t last = 0;
     const std::string refusal = check_range(id, sqlite3_column_value(stmt, 1),
                                             sqlite3_column_value(stmt, 2), params, first, last);
-    if (!refusal.empty()) throw expansion_error(refusal);
+    if (!refusal.empty()) throw expansion_error(refusal, failure_kind::source);
     if (!params.date_positions) return false;
     ++counts.date_bound_rows;
     if (first <= last) {

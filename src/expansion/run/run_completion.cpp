@@ -28,7 +28,9 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
     check_lock_wait(con);
     // Asked once more, for an interrupt that came after the last row.
     if (job.interrupted || r_interrupt_requested()) throw run_interrupted();
-    if (!job.ranges.refusal.empty()) throw expansion_error(job.ranges.refusal);
+    if (!job.ranges.refusal.empty()) {
+        throw expansion_error(job.ranges.refusal, failure_kind::source);
+    }
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
     if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
     if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {

@@ -124,7 +124,8 @@ void survey_row(sqlite3_stmt* stmt, bool text_read, source_survey_counts& counts
         const int exp_index = refused_column - 3 - static_cast<int>(counts.copy_columns.size());
         throw expansion_error(expansion_value_refusal(sqlite3_column_value(stmt, 0),
                                                       sqlite3_column_value(stmt, refused_column),
-                                                      counts.expansion_columns[exp_index].name));
+                                                      counts.expansion_columns[exp_index].name),
+                              failure_kind::source);
     }
     if (checked != nullptr && check_survey_row(stmt, first_type, last_type, *checked, counts)) {
         return;

@@ -58,7 +58,8 @@ std::string row_id_text(sqlite3_value* id);
 // Reads no further than that row.
 void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 
-// The pass over the source's part of this reading, for the rows method: it
+// The pass over the source's part of this reading, for the rows method (the
+// only one that makes the pass; it refuses ids that are not whole numbers): it
 // counts a row of dates (its days or its inverted range) into counts and
 // returns true; false for a row of numbers, which the pass counts as usual.
 // Throws expansion_error at the first row it refuses.

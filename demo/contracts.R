@@ -1,6 +1,8 @@
-# Expands a table of contracts (each running from a first to a last day, with a
-# region, a product and two amounts) into one row per contract day, and checks
-# that the amounts still add up. Usage: Rscript contracts.R [database path]
+# Expands a table of contracts (each starting on a day of 2024 and running up
+# to 60 calendar days, with a region, a product and two amounts) into one row
+# per contract day, reads the days back as dates, totals them per day and month,
+# and checks that the amounts still add up. Usage: Rscript contracts.R
+# [database path]; the daily revenue is drawn beside the database, as PNG.
 library(quorvane)
 
 args <- commandArgs(trailingOnly = TRUE)
@@ -10,9 +12,9 @@ unlink(path)
 
 set.seed(42)
 n <- 5000
-first_day <- sample(1:365, n, replace = TRUE)
+first_day <- as.Date("2024-01-01") + sample(0:365, n, replace = TRUE)
 contracts <- data.frame(
-  id = seq_len(n),
+  id = sprintf("K-%05d", seq_len(n)),
   first_day = first_day,
   last_day = first_day + sample(0:59, n, replace = TRUE),
   region = sample(c("north", "south", "east", "west"), n, replace = TRUE),
@@ -20,16 +22,16 @@ contracts <- data.frame(
   revenue = round(runif(n, 100, 50000), 2),
   cost = round(runif(n, 50, 30000), 2)
 )
-con <- DBI::dbConnect(RSQLite::SQLite(), path)
+# With extended_types, RSQLite declares Date columns DATE and reads them back
+# as Date; the expansion declares its day column as the first day's.
+con <- DBI::dbConnect(RSQLite::SQLite(), path, extended_types = TRUE)
 DBI::dbWriteTable(con, "contracts", contracts)
-DBI::dbDisconnect(con)
 
 started <- Sys.time()
-rows <- expand_table(path, "contracts", "contract_days", "first_day", "last_day", "day",
+rows <- expand_table(con, "contracts", "contract_days", "first_day", "last_day", "day",
                      copy_cols = c("region", "product"), exp_cols = c("revenue", "cost"))
 seconds <- as.numeric(difftime(Sys.time(), started, units = "secs"))
 
-con <- DBI::dbConnect(RSQLite::SQLite(), path)
 query <- function(sql) DBI::dbGetQuery(con, sql)
 cat(sprintf("Source rows:  %d contracts (table contracts)\n",
             query("SELECT count(*) AS n FROM contracts")$n))
@@ -37,10 +39,20 @@ cat(sprintf("Output rows:  %d contract days (table contract_days)\n", rows))
 cat(sprintf("Time:         %.3f s (%s rows per second)\n", seconds,
             format(round(rows / seconds), big.mark = ",")))
 
-cat("\nContract 1 in the source:\n")
-print(query("SELECT * FROM contracts WHERE id = 1"), row.names = FALSE)
+cat("\nContract K-00001 in the source:\n")
+print(query("SELECT * FROM contracts WHERE id = 'K-00001'"), row.names = FALSE)
 cat("\nIts first output rows (each day carries its share of the amounts):\n")
-print(query("SELECT * FROM contract_days WHERE rid = 1 ORDER BY id LIMIT 5"), row.names = FALSE)
+print(query("SELECT * FROM contract_days WHERE rid = 'K-00001' ORDER BY id LIMIT 5"),
+      row.names = FALSE)
+
+daily <- query("SELECT day, total(revenue) AS revenue FROM contract_days GROUP BY day ORDER BY day")
+cat(sprintf("\nDays: %s to %s, read back as %s; 29 February carries %.2f of revenue.\n",
+            min(daily$day), max(daily$day), class(daily$day),
+            daily$revenue[daily$day == as.Date("2024-02-29")]))
+monthly <- tapply(daily$revenue, format(daily$day, "%Y-%m"), sum)
+cat("Revenue per month:\n")
+print(data.frame(month = names(monthly), revenue = round(as.vector(monthly), 2)),
+      row.names = FALSE)
 
 cat("\nSums preserved (source, output, relative difference):\n")
 ok <- TRUE
@@ -55,5 +67,15 @@ for (col in c("revenue", "cost")) {
               if (kept) "kept" else "DIFFERENT"))
 }
 DBI::dbDisconnect(con)
-cat(sprintf("\nDatabase: %s\n", normalizePath(path)))
+
+if (capabilities("png")) {
+  chart <- sub("\\.[^.]*$", "", path)
+  chart <- paste0(chart, "-daily.png")
+  grDevices::png(chart, width = 900, height = 400)
+  graphics::plot(daily$day, daily$revenue, type = "h", col = "grey40", xlab = "day",
+                 ylab = "revenue per day", main = "Daily revenue of the contracts")
+  grDevices::dev.off()
+  cat(sprintf("\nChart:    %s\n", normalizePath(chart)))
+}
+cat(sprintf("Database: %s\n", normalizePath(path)))
 if (!ok) quit(status = 1)

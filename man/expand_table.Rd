@@ -113,14 +113,13 @@ reported in the log. NULL copy and
 expansion values stay NULL. Copy values pass through SQLite's text form and are
 stored by the affinity of the declared type.
 
-Before it writes anything, the run reads the source once, with the
-expansion's own query (inside its transaction, so that what it counts is what
+With \code{method = "rows"}, before it writes anything, the run reads the
+source once, with the expansion's own query (inside its transaction, so that what it counts is what
 it expands, and in the same order): it counts the positions (the progress
 bar's total; days for dates), the rows with a NULL range bound, the rows whose last position
 comes before their first, the rows whose range bounds are not whole numbers
 (3.5, \code{'3.5'}; they are read by their leading digits; a whole REAL such
-as 1e15 counts as its number), and, with
-\code{method = "rows"}, what its text read changes: per copy column the BLOB
+as 1e15 counts as its number), and what its text read changes: per copy column the BLOB
 values, the REAL values whose text of 15 significant digits is not their
 exact value, infinite REALs (stored as the text \code{'Inf'}) and TEXT values
 with a NUL character (stored cut at it), and per expansion column the REAL
@@ -130,7 +129,10 @@ anything changes. No finite value becomes infinite: a REAL whose 15-digit text
 would overflow is read as its value. What the run cannot expand at all is
 an error that changes nothing, naming the first such source row in the order
 of the expansion: a range bound that is neither a number nor a date, an
-expansion value that is no number, an id that \code{"rows"} cannot read.
+expansion value that is no number, an id that \code{"rows"} cannot read. With \code{method = "bulk"} the
+run reads the source only once, as it writes, and finds the same rows, values
+and errors on the way (an error rolls back what it wrote); with a progress bar,
+one aggregate statement inside SQLite gives the bar's total.
 
 A virtual table as \code{out_table}, or a shadow table that keeps a virtual
 table's data (\code{notes_data} of a full-text table \code{notes}), is an
@@ -142,21 +144,31 @@ What a run guarantees:
 \itemize{
   \item The output table is replaced (or added to) atomically: the old table
     is dropped, the new one created and filled (or the new rows added), and
-    all of it is committed in one transaction. Until the commit other
-    connections see the old table; a run that does not reach its commit
-    leaves the file as it was.
+    all of it is committed in one transaction; a run that does not reach its
+    commit leaves the file as it was. Other connections can read the old table
+    until the run needs the file to itself: with a rollback journal, when its
+    page cache first overflows, which on a large run is soon; in WAL mode,
+    until the commit.
+  \item The transaction runs at SQLite's synchronous level FULL: a power cut
+    or an OS crash during or after a run leaves the file consistent, the source
+    whole and the output table old or new, never half written (with a rollback
+    journal, a cut right after the call may leave the old table).
   \item Every fatal failure is an R error and changes nothing: the file cannot
-    be opened, a name or the source query is wrong, the output table cannot be
-    dropped or created, an insert fails in a way that would repeat (a full
-    disk, an I/O error, a lock), the file stays locked by another connection
-    for more than 5 seconds at a time, or the commit fails.
+    be opened, a name or the source query is wrong, the source query fails part
+    way, the output table cannot be dropped or created, an insert fails in a way
+    that would repeat (a full disk, an I/O error, a lock), the file stays locked
+    by another connection for more than 5 seconds at a time, or the commit fails.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them and shows the first three. With
+    with a warning that counts them and shows the first three; when no row at
+    all could be inserted, that is an error and nothing changes. With
     \code{verbose = TRUE} the log shows the first 10 failures and then how
     many more there were.
-  \item A user interrupt (Ctrl-C, Esc) rolls the run back and ends as an R
-    interrupt; the old output table stays.
+  \item A user interrupt (Ctrl-C, Esc) stops the run within a fraction of a
+    second (the drop of a large old output table, which SQLite does in one step,
+    only once it is done), rolls it back and ends as an R interrupt; the old
+    output table stays. An interrupt that comes once the run has committed lets
+    the call return normally.
 }
 }
 \section{Dates as positions}{
@@ -292,10 +304,15 @@ were. The warning is a condition of class \code{quorvane_warning}.
 }
 \section{Methods}{
 \code{"rows"} reads every source value as text and inserts one output row at a
-time. \code{"bulk"} reads the source values as SQLite stores them and writes
-all positions of a source row (up to 64 at a time) with one statement, and
-short ranges (up to 4 positions) of many source rows together, 64 output rows
-per statement; it is about two to three times as fast, for single positions
+time. \code{"bulk"} reads the source values as SQLite stores them. When the
+first few thousand source rows have short ranges (16 positions or fewer on
+average), SQLite does the whole expansion in one \code{INSERT ... SELECT}
+over the source and the package's table-valued function
+\code{quorvane_positions}, which it registers on the run's connection only;
+otherwise, and wherever a copy type has a constraint (one statement would stop
+at the first failure), it writes all positions of a source row (up to 64 at a
+time) with one statement, and short ranges (up to 4 positions) of many source
+rows together. It is about two to three times as fast, for single positions
 as for long ranges.
 
 Both give the same table: the same ids, \code{rid}s, positions and copy
@@ -303,8 +320,9 @@ values with the same storage classes, the same expansion values, the same
 count, warnings, errors and log lines, and the same atomic replacement of
 the output table. With \code{verbose = TRUE}, \code{"rows"} prints its
 insert statement, and \code{"bulk"} its insert in its one-row form and, at
-the end, how many statements of several rows it prepared. They differ only where reading values as text loses
-information, and there \code{"bulk"} copies the source exactly: REAL values
+the end, how many statements of several rows it prepared (or, where SQLite
+does the whole expansion, its one statement). They differ only where
+reading values as text loses information, and there \code{"bulk"} copies the source exactly: REAL values
 of more than 15 significant digits (copied and divided exactly; \code{"rows"}
 reads them rounded to 15 digits and says so in its warning), BLOB values
 (copied intact; a BLOB copy value is an error with \code{"rows"}, before

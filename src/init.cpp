@@ -25,10 +25,6 @@ static const R_CallMethodDef call_methods[] = {
 };
 
 extern "C" void R_init_quorvane(DllInfo* dll) {
-    // SQLite's count of the memory it uses takes a global mutex at every
-    // allocation, a few per cent of a run. The setting is refused, harmlessly,
-    // when the library has been initialised already.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     R_registerRoutines(dll, nullptr, call_methods, nullptr, nullptr);
     R_useDynamicSymbols(dll, FALSE);
 }

@@ -3,9 +3,9 @@
 # of the R function's run (none: the entry point's reading).
 expand_with <- function(path, method, copy_cols = "x", copy_types = "TEXT", exp_cols = "amt",
                         verbose = 0L, source_table = "src", append = FALSE, quiet = FALSE,
-                        options = list()) {
+                        options = list(), progress = FALSE) {
   .Call("expand_table_with", c(path, source_table, "out", "b", "e", "pos"), copy_cols, copy_types,
-        exp_cols, verbose, FALSE, method, append, quiet, options, PACKAGE = "quorvane")
+        exp_cols, verbose, progress, method, append, quiet, options, PACKAGE = "quorvane")
 }
 
 # What a run shows its user: the value or the error, the warnings and the

@@ -163,6 +163,23 @@ test_that("a mix of every range length prepares nine insert statements, not one 
                "[expand_table] Multi-row insert statements prepared: 8.")
 })
 
+test_that("a length that many source rows share gets a statement of its own from the 256th row on", {
+  # 300 ranges of 25 positions and of 7, then 300 of 5 with a failing value
+  # among them: the exact statements fail and go on like the others.
+  rows <- c(sprintf("(%d, 1, 25, 'a%d', 25)", 1:300, 1:300),
+            sprintf("(%d, 3, 9, 'b%d', 7)", 301:600, 301:600),
+            sprintf("(%d, 1, 5, '%s', 5)", 601:900, ifelse(601:900 == 880, "a7", paste0("c", 601:900))))
+  path <- source_db(rows)
+  runs <- both_methods(path, c("x", "amt"), verbose = 1L, copy_types = "TEXT UNIQUE",
+                       methods = c(rows = "rows", bulk = "bulk writer"))
+  expect_identical(runs$bulk$out, runs$rows$out)
+  expect_identical(runs$bulk$outcome$warnings, runs$rows$outcome$warnings)
+  # Chunks of 32 and 8 rows with a LIMIT first, then one statement each for
+  # 25, 7 and 5 rows.
+  expect_equal(grep("Multi-row", runs$bulk$outcome$output, value = TRUE),
+               "[expand_table] Multi-row insert statements prepared: 5.")
+})
+
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {
   skip_under_valgrind()
   # Ranges of 10 positions, and single positions written in batches; by the

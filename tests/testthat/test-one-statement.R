@@ -141,3 +141,49 @@ test_that("the bulk method writes short ranges in one statement and long ones wi
   expect_false(in_sqlite(printed_sql(short, "bulk one statement")))
   expect_equal(expand_with(short, "bulk"), sum(1:40 %% 16 + 1))
 })
+
+test_that("the progress bar's total is the source's positions on every way of writing", {
+  # 20,000 ranges of 3 positions, a NULL bound and an inverted range: 60,000.
+  path <- local_db(c(
+    "CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, x TEXT, amt REAL)",
+    paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)",
+          "INSERT INTO src SELECT i, i, i + 2, 'x' || i, 3 FROM n"),
+    "INSERT INTO src VALUES (20001, NULL, 5, 'n', 1), (20002, 9, 2, 'i', 1)"
+  ))
+  for (method in c("rows", "bulk writer", "bulk one statement")) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    # The helper goes to the child as an argument: the child has no helpers.
+    environment(expand_with) <- globalenv()
+    child <- start_child(function(path, method, expand_with) {
+      loadNamespace("quorvane")
+      options(cli.progress_show_after = 0)
+      suppressWarnings(expand_with(path, method, progress = TRUE))
+    }, copy, method, expand_with)
+    result <- wait_child(child)
+    expect_equal(result$value, 60000L, label = method)
+    expect_match(result$err, "/60,000 positions |", fixed = TRUE, label = method)
+  }
+})
+
+test_that("appending gives the same ids and failures both ways, a trigger on the table included", {
+  path <- source_db(sprintf("(%d, 1, %d, 'v%d', %d)", 1:30, 1:30 %% 4 + 1, 1:30 %% 7, 1:30))
+  appended <- lapply(c(writer = "bulk writer", one = "bulk one statement"), function(method) {
+    copy <- withr::local_tempfile(fileext = ".sqlite")
+    file.copy(path, copy)
+    first <- expand_with(copy, "bulk writer")
+    plain <- run_outcome(expand_with(copy, method, append = TRUE))
+    sql <- printed_sql(copy, method, append = TRUE)
+    # A trigger on the table appended to that fails the rows of one source row.
+    run_sql(copy, paste("CREATE TRIGGER no_3 BEFORE INSERT ON out WHEN NEW.rid = 3",
+                        "BEGIN SELECT RAISE(FAIL, 'no 3'); END"))
+    triggered <- run_outcome(expand_with(copy, method, append = TRUE))
+    list(first = first, plain = plain, triggered = triggered, in_sqlite = in_sqlite(sql),
+         out = out_exact(copy, c("x", "amt")))
+  })
+  expect_true(appended$one$in_sqlite)
+  appended$one$in_sqlite <- appended$writer$in_sqlite
+  expect_identical(appended$one, appended$writer)
+  expect_equal(max(as.numeric(appended$one$out$`quote("id")`)), 3 * sum(1:30 %% 4 + 1))
+  expect_match(appended$one$triggered$warnings, "4 of 75 attempted rows were not inserted")
+})

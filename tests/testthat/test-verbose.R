@@ -1,29 +1,37 @@
 test_that("a verbose run prints its progress lines first and the log text when it ends", {
-  path <- source_db()
-  output <- capture.output(count <- expand(path, verbose = TRUE, method = "rows"))
-  expect_identical(count, 3L)
-  expect_equal(output, c(
-    "[expand_table] Opening Database",
-    "[expand_table] Drop table success.",
-    "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, \"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'",
-    "[expand_table] Create table success.",
-    "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'",
-    "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
-    "[expand_table] Closing database.",
-    "[expand_table] Finished.",
-    "[sqlite_con] Connection opened.",
-    "[sqlite_con] Synchronous status: 0.",
-    "[sqlite_con] Synchronous status: 0.",
-    "[sqlite_con] Begin Database transaction.",
-    "[sqlite_con] drop_table 'out' success.",
-    "[sqlite_con] Table creation success.",
-    "[sqlite_con] Database transaction committed.",
-    "[sqlite_con] Synchronous status: 2.",
-    "[sqlite_con] Synchronous status: 2.",
-    "[sqlite_con] Journal mode: DELETE",
-    "[sqlite_con] Database connection closed.",
-    "[sqlite_con] Destructed."
-  ))
+  # The R function's run keeps SQLite's synchronous level FULL (2); the .Call
+  # entry point switches it off (0) for the transaction, as it always has.
+  runs <- list(
+    list(run = function(path) expand(path, verbose = TRUE, method = "rows"), level = 2),
+    list(run = function(path) expand_native(path, verbose = TRUE), level = 0)
+  )
+  for (run in runs) {
+    path <- source_db()
+    output <- capture.output(count <- run$run(path))
+    expect_identical(count, 3L)
+    expect_equal(output, c(
+      "[expand_table] Opening Database",
+      "[expand_table] Drop table success.",
+      "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, \"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'",
+      "[expand_table] Create table success.",
+      "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'",
+      "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
+      "[expand_table] Closing database.",
+      "[expand_table] Finished.",
+      "[sqlite_con] Connection opened.",
+      sprintf("[sqlite_con] Synchronous status: %d.", run$level),
+      sprintf("[sqlite_con] Synchronous status: %d.", run$level),
+      "[sqlite_con] Begin Database transaction.",
+      "[sqlite_con] drop_table 'out' success.",
+      "[sqlite_con] Table creation success.",
+      "[sqlite_con] Database transaction committed.",
+      "[sqlite_con] Synchronous status: 2.",
+      "[sqlite_con] Synchronous status: 2.",
+      "[sqlite_con] Journal mode: DELETE",
+      "[sqlite_con] Database connection closed.",
+      "[sqlite_con] Destructed."
+    ), info = run$level)
+  }
 })
 
 test_that("a quiet run prints nothing: the entry point's error lines of the log go into the R function's warning", {

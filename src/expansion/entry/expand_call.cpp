@@ -48,6 +48,8 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         set_method(params, options.method);
         params.append = options.append;
         params.reports_in_warning = options.reports_in_warning;
+        params.synchronous = options.synchronous;
+        params.cache_kib = options.cache_kib;
         read_run_options(options.settings, params);
         check_run_params(params);
         const run_outcome outcome = run_expansion(params);

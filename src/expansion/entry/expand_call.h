@@ -15,6 +15,9 @@ struct call_options {
     // The R function's ways: conditions with classes (r_condition.h) and the
     // count of the rows written (failed inserts not counted) as the result.
     bool r_function = false;
+    // PRAGMA synchronous during the run and its page cache (see run_params).
+    int synchronous = 0;
+    int cache_kib = 0;
     // The settings of the R function's run, a named list (read_run_options);
     // R_NilValue for none.
     SEXP settings = R_NilValue;

@@ -12,6 +12,7 @@
 #include "expansion/run/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
+#include "expansion/run/run_settings.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
@@ -50,10 +51,7 @@ run_outcome run_expansion(const run_params& params) {
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
         open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-        if (!con.set_sync(sqlite_con::SYNC_OFF)) {
-            check_lock_wait(con);
-            close_on_failure(con, "[expand_table] Cannot set database to asynchronous state!");
-        }
+        apply_run_settings(con, params);
         const std::string query = source_query(params);
         check_source_query(con, query, params.out_table);
 
@@ -65,7 +63,7 @@ run_outcome run_expansion(const run_params& params) {
             // Its statements must be finalized before the connection is closed.
             const std::unique_ptr<expansion_method> method = make_expansion_method(con, written);
             // Settings cannot change inside the transaction.
-            con.set_sync(sqlite_con::SYNC_OFF);
+            con.set_sync(params.synchronous);
             begin_transaction(con);
             // Before anything changes: what replacing the old output would break;
             // adding to it breaks nothing.
@@ -93,11 +91,7 @@ run_outcome run_expansion(const run_params& params) {
             }
             log_unreported(job, log_stream);
             check_run_completed(con, job, query_error);
-            if (!con.commit()) {
-                // A reader that held its lock past the wait, or the user who ended the wait.
-                check_lock_wait(con);
-                close_on_failure(con, "[expand_table] Commit error!");
-            }
+            commit_run(con);
             outcome.row_count = job.row_count;
             outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
             outcome.warning = run_warning(

@@ -2,6 +2,7 @@
 
 #include "expansion/run/expansion_error.h"
 #include "expansion/run/lock_wait_policy.h"
+#include "expansion/run/step_failure.h"
 #include "rconsole/rconsole.h"
 
 namespace {
@@ -34,4 +35,11 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
         throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
                                            " rows could be inserted (" + job.first_failure + ")"));
     }
+}
+
+void commit_run(sqlite::sqlite_con& con) {
+    if (con.commit()) return;
+    check_lock_wait(con);
+    if (is_write_failure(con.last_result)) throw expansion_error(insert_error(sqlite3_errmsg(con.db)));
+    throw expansion_error(sqlite_failure(con, "[expand_table] Commit error!"));
 }

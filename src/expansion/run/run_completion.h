@@ -14,6 +14,13 @@
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error);
 
+// Commits the run. A failed commit throws, for the run to close the
+// connection (which rolls back) once the method's statements are gone:
+// run_interrupted when the user ended its lock wait, the lock message when a
+// reader held its lock past the wait, the insert error for a full disk or a
+// failing file (which a large cache meets only now), else "Commit error!".
+void commit_run(sqlite::sqlite_con& con);
+
 // Throws the expansion_error of a source query that failed with result and
 // SQLite's message: the insert error for a full disk or a failing file, which
 // a read can meet too, the source query error otherwise.

@@ -29,6 +29,10 @@ struct run_params {
     // The R function when quiet: the log's reports of failed inserts and
     // skipped rows go into the warning instead of onto the console.
     bool reports_in_warning = false;
+    // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
+    // cache in KiB (0: SQLite's own).
+    int synchronous = 0;
+    int cache_kib = 0;
 
     // Set by the R function only; the .Call entry point keeps these defaults.
     // The source column whose values identify a row and become rid, with

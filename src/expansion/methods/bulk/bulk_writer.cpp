@@ -85,6 +85,16 @@ bulk_writer::length_statement& bulk_writer::chunk_statement(std::uint32_t rows) 
         if (!full_chunk_) full_chunk_ = prepared(bulk_insert_sql(params_, chunk_rows_), 0);
         return *full_chunk_;
     }
+    // A length that many source rows share gets a statement of its own, as
+    // long as there are few of them: most sources have a length or two that
+    // most of their rows share.
+    std::unique_ptr<length_statement>& exact = exact_[rows];
+    if (exact) return *exact;
+    if (++length_rows_[rows] == rows_for_exact && exact_count_ < exact_lengths) {
+        ++exact_count_;
+        exact = prepared(bulk_insert_sql(params_, rows), 0);
+        return *exact;
+    }
     std::size_t shape = 0;
     std::uint32_t arms = 2;
     while (arms < rows) {

@@ -18,7 +18,8 @@
 // max_rows, and short ranges of several source rows together in one step.
 // A handful of statements do it all, whatever the mix of lengths: one output
 // row, a full chunk of max_rows rows, smaller chunks of 2, 4, 8, ... rows and a
-// batch of several source rows, the last two with a LIMIT bound per step. It
+// batch of several source rows, the last two with a LIMIT bound per step, and
+// a few exact lengths that many rows share. It
 // gives the same ids as the rows method (a failed position uses up its id),
 // counts into the run's job, and goes on position by position from the first
 // row that a failed step did not write, so that failures are logged and
@@ -99,6 +100,14 @@ private:
     // A full chunk, and chunks of 2, 4, ..., max_rows rows with a LIMIT.
     std::unique_ptr<length_statement> full_chunk_;
     std::unique_ptr<length_statement> chunks_[6];
+    // Statements of one length each, without a LIMIT, for up to exact_lengths
+    // lengths, each once rows_for_exact source rows have had it; the rows
+    // counted per length until then.
+    static constexpr std::uint32_t exact_lengths = 4;
+    static constexpr std::uint32_t rows_for_exact = 256;
+    std::unique_ptr<length_statement> exact_[max_rows];
+    std::uint32_t length_rows_[max_rows] = {};
+    std::uint32_t exact_count_ = 0;
     std::unique_ptr<length_statement> batch_;
     // The rows held for a batch, then the one that the reader fills.
     std::vector<bulk_row> rows_;

@@ -23,7 +23,7 @@ one_statement::one_statement(sqlite::sqlite_con& con, const run_params& params, 
 
 one_statement::~one_statement() {
     stmt_.finalize();
-    drop_positions_table(con_.db);
+    if (con_.db != nullptr) drop_positions_table(con_.db);
 }
 
 int one_statement::run(expand_job& job, bool& stopped, std::string& message) {

@@ -52,7 +52,14 @@ bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
-    return !in_schema(con, positions_table_name, "");
+    // An index (UNIQUE) or a trigger on an output table that the run adds to
+    // could fail a row as a constraint does.
+    const bool output_has_extras = has_rows(
+        con, "SELECT 1 FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND type IN "
+             "('index', 'trigger') UNION ALL SELECT 1 FROM sqlite_temp_master WHERE tbl_name = ?1 "
+             "COLLATE NOCASE AND type IN ('index', 'trigger');",
+        params.out_table);
+    return !output_has_extras && !in_schema(con, positions_table_name, "");
 }
 
 bool is_table(sqlite::sqlite_con& con, const std::string& source_table) {

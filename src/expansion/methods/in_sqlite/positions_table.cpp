@@ -101,19 +101,25 @@ int close(sqlite3_vtab_cursor* base) {
 }
 
 // Ends the statement when the user interrupted or a lock wait gave up, as
-// the writer stops between two of its steps.
-int stop_if_due(sqlite3_vtab_cursor* base, std::uint32_t rows) {
-    positions_feed& feed = *vtab_of(base).feed;
-    if (interrupt_due(*feed.job, rows)) return SQLITE_INTERRUPT;
-    if (lock_wait_ended(*feed.con)) return SQLITE_ABORT;
-    return SQLITE_OK;
+// the writer stops between two of its steps; both are looked at with the
+// interrupt check, every expand_job_interrupt_interval rows and positions
+// (a lock wait inside the statement, at a cache spill, is rare, and SQLite's
+// progress check on the connection ends it as soon as the user asks).
+int stop_if_due(const positions_feed& feed) {
+    expand_job& job = *feed.job;
+    if (job.interrupt_countdown > 1) {
+        --job.interrupt_countdown;
+        return SQLITE_OK;
+    }
+    if (interrupt_due(job)) return SQLITE_INTERRUPT;
+    return lock_wait_ended(*feed.con) ? SQLITE_ABORT : SQLITE_OK;
 }
 
 int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
     positions_cursor& cursor = cursor_of(base);
     positions_feed& feed = *vtab_of(base).feed;
     cursor.done = true;
-    const int stop = stop_if_due(base, 1);
+    const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
     if (has_null_bound(argv[1], argv[2])) {
         report_null_bound(*feed.job, feed.con->log_stream,
@@ -139,8 +145,9 @@ int next(sqlite3_vtab_cursor* base) {
         return SQLITE_OK;
     }
     ++cursor.position;
-    ++vtab_of(base).feed->job->row_count;
-    return stop_if_due(base, 1);
+    const positions_feed& feed = *vtab_of(base).feed;
+    ++feed.job->row_count;
+    return stop_if_due(feed);
 }
 
 int eof(sqlite3_vtab_cursor* base) { return cursor_of(base).done ? 1 : 0; }

@@ -132,3 +132,33 @@ test_that("fractional numbers as bounds keep their reading by the leading digits
     expect_equal(read_out(path)$pos, c(1L, 2L, 3L, 4L, 5L))
   }
 })
+
+test_that("colon's follow-up as ISO date text with text ids expands day by day", {
+  colon <- survival::colon[1:40, ]
+  entry <- as.Date("1985-03-01") + 7 * colon$id
+  follow_up <- data.frame(key = sprintf("C-%04d-%d", colon$id, colon$etype),
+                          entered = format(entry), left = format(entry + colon$time - 1),
+                          status = colon$status, nodes = colon$nodes,
+                          first_day = entry, last_day = entry + colon$time - 1)
+  path <- written_db(list(follow_up = follow_up[1:5]))
+  expected <- r_expansion(follow_up, "key", "first_day", "last_day", "day", "status", "nodes")
+  for (method in c("rows", "bulk")) {
+    if (method == "rows") {
+      expect_error(expand_table(path, "follow_up", "out", "entered", "left", "day",
+                                copy_cols = "status", exp_cols = "nodes", id_col = "key",
+                                method = method, overwrite = TRUE),
+                   "id 'C-0001-2' in column 'key' is not a whole number", fixed = TRUE)
+      next
+    }
+    count <- expand_table(path, "follow_up", "out", "entered", "left", "day",
+                          copy_cols = "status", exp_cols = "nodes", id_col = "key",
+                          method = method, overwrite = TRUE)
+    out <- read_out(path)
+    expect_equal(count, nrow(expected))
+    expect_identical(out$rid, expected$rid)
+    expect_identical(out$day, format(expected$day))
+    expect_identical(out$status, expected$status)
+    expect_equal(out$nodes, expected$nodes, tolerance = 1e-15)
+    expect_equal(unname(out_types(path)[c("rid", "day")]), c("TEXT", "TEXT"))
+  }
+})

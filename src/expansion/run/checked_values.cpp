@@ -139,8 +139,10 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
 
 bool check_survey_row(sqlite3_stmt* stmt, int first_type, int last_type, const run_params& params,
                       source_survey_counts& counts) {
+    // The pass runs for the rows method only, which reads ids as whole numbers.
     sqlite3_value* const id = sqlite3_column_value(stmt, 0);
-    if (params.method == "rows") {
+    const int id_type = sqlite3_value_type(id);
+    if (id_type != SQLITE_INTEGER && id_type != SQLITE_NULL) {
         const std::string refusal = id_refusal(id, params);
         if (!refusal.empty()) throw expansion_error(refusal, failure_kind::source);
     }

@@ -22,10 +22,11 @@ std::string check_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* 
                         const run_params& params, std::int64_t& first_day,
                         std::int64_t& last_day);
 
-// The rows of numbers: nothing to check in their bounds.
+// The rows of numbers: nothing to check in their bounds. SQLite numbers its
+// storage classes from INTEGER (1) and FLOAT (2) on.
 inline bool plain_number_range(const run_params& params, int first_type, int last_type) {
-    return !params.date_positions && (first_type == SQLITE_INTEGER || first_type == SQLITE_FLOAT) &&
-           (last_type == SQLITE_INTEGER || last_type == SQLITE_FLOAT);
+    static_assert(SQLITE_INTEGER == 1 && SQLITE_FLOAT == 2, "numbers come first");
+    return first_type <= SQLITE_FLOAT && last_type <= SQLITE_FLOAT && !params.date_positions;
 }
 
 // A TEXT that SQLite would store as a number in a column of REAL or NUMERIC
@@ -57,7 +58,8 @@ std::string row_id_text(sqlite3_value* id);
 // Reads no further than that row.
 void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 
-// The pass over the source's part of this reading, for the rows method: it
+// The pass over the source's part of this reading, for the rows method (the
+// only one that makes the pass; it refuses ids that are not whole numbers): it
 // counts a row of dates (its days or its inverted range) into counts and
 // returns true; false for a row of numbers, which the pass counts as usual.
 // Throws expansion_error at the first row it refuses.

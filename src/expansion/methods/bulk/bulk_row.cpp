@@ -1,5 +1,16 @@
 #include "expansion/methods/bulk/bulk_row.h"
 
+void source_value::read_bytes(sqlite3_value* cell) {
+    // The pointer first, then the length: the call order SQLite asks for.
+    const void* data = type == SQLITE_TEXT ? sqlite3_value_text(cell) : sqlite3_value_blob(cell);
+    const int size = sqlite3_value_bytes(cell);
+    if (size > 0) {
+        bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    } else {
+        bytes.clear();
+    }
+}
+
 void bulk_row::read_copies(sqlite3_stmt* source, int first_column) {
     for (std::size_t i = 0; i < copies.size(); ++i) {
         copies[i].read(sqlite3_column_value(source, first_column + static_cast<int>(i)));

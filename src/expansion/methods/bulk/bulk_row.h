@@ -21,6 +21,8 @@ struct source_value {
     // Takes the cell's storage class and value. Inline, as the bulk reader
     // and writer call these for every value of every row.
     void read(sqlite3_value* cell);
+    // The bytes of a TEXT or BLOB cell, whose type read has taken.
+    void read_bytes(sqlite3_value* cell);
     // An INTEGER value, or NULL.
     void set_integer(bool present, sqlite3_int64 value);
     // Binds the value in place: it must not change until the statement has stepped.
@@ -55,27 +57,12 @@ struct bulk_row {
 
 inline void source_value::read(sqlite3_value* cell) {
     type = sqlite3_value_type(cell);
-    switch (type) {
-    case SQLITE_INTEGER:
+    if (type == SQLITE_INTEGER) {
         integer = sqlite3_value_int64(cell);
-        break;
-    case SQLITE_FLOAT:
+    } else if (type == SQLITE_FLOAT) {
         real = sqlite3_value_double(cell);
-        break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        // The pointer first, then the length: the call order SQLite asks for.
-        const void* data = type == SQLITE_TEXT ? sqlite3_value_text(cell) : sqlite3_value_blob(cell);
-        const int size = sqlite3_value_bytes(cell);
-        if (size > 0) {
-            bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        } else {
-            bytes.clear();
-        }
-        break;
-    }
-    default:
-        break;
+    } else if (type != SQLITE_NULL) {
+        read_bytes(cell);
     }
 }
 

@@ -56,6 +56,44 @@ double source_double(sqlite3_value* value, int type) {
     }
 }
 
+// Bounds read as numbers, as the rows method reads them.
+[[gnu::always_inline]] inline void read_number_bounds(sqlite3_value* id, sqlite3_value* first,
+                                                      int first_type,
+                        sqlite3_value* last, int last_type, bulk_row& row,
+                        range_findings& findings) {
+    bool first_whole;
+    bool last_whole;
+    row.first = source_bound(first, first_type, first_whole);
+    row.last = source_bound(last, last_type, last_whole);
+    if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+}
+
+// The R function's reading of bounds that are not plain numbers, out of the
+// usual row's way: dates as days, numbers in TEXT as numbers, or false with
+// the refusal.
+[[gnu::noinline]] bool read_checked_bounds(sqlite3_value* id, sqlite3_value* first,
+                                           int first_type, sqlite3_value* last, int last_type,
+                                           bulk_row& row, range_findings& findings,
+                                           const run_params& checked) {
+    findings.refusal = check_range(id, first, last, checked, row.first, row.last);
+    if (!findings.refusal.empty()) return false;
+    if (!checked.date_positions) {
+        read_number_bounds(id, first, first_type, last, last_type, row, findings);
+    }
+    return true;
+}
+
+// Whether the R function's reading refuses this TEXT or BLOB expansion value
+// (of expansion column index), with the refusal in findings.
+[[gnu::noinline]] bool refuses_expansion_value(sqlite3_value* id, sqlite3_value* value, int type,
+                                               std::size_t index, range_findings& findings,
+                                               const run_params& checked) {
+    if (is_number_value(value, type)) return false;
+    findings.refusal =
+        expansion_value_refusal(id, value, *std::next(checked.exp_cols.begin(), index));
+    return true;
+}
+
 }  // namespace
 
 bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
@@ -63,18 +101,11 @@ bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last
                     const run_params* checked) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
-    const bool plain = checked == nullptr || plain_number_range(*checked, first_type, last_type);
-    if (!plain) {
-        // Sets the days of dates.
-        findings.refusal = check_range(id, first, last, *checked, row.first, row.last);
-        if (!findings.refusal.empty()) return false;
-    }
-    if (plain || !checked->date_positions) {
-        bool first_whole;
-        bool last_whole;
-        row.first = source_bound(first, first_type, first_whole);
-        row.last = source_bound(last, last_type, last_whole);
-        if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first, findings);
+    if (checked == nullptr || plain_number_range(*checked, first_type, last_type)) {
+        read_number_bounds(id, first, first_type, last, last_type, row, findings);
+    } else if (!read_checked_bounds(id, first, first_type, last, last_type, row, findings,
+                                    *checked)) {
+        return false;
     }
     if (row.first > row.last) ++findings.inverted_range_rows;
     if (checked != nullptr) {
@@ -89,9 +120,7 @@ bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
         if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && checked != nullptr &&
-            !is_number_value(exp[i], type)) {
-            findings.refusal =
-                expansion_value_refusal(id, exp[i], *std::next(checked->exp_cols.begin(), i));
+            refuses_expansion_value(id, exp[i], type, i, findings, *checked)) {
             return false;
         }
         row.exp_present[i] = type != SQLITE_NULL;

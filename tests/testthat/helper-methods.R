@@ -45,3 +45,17 @@ both_methods <- function(path, columns, ..., methods = c(rows = "rows", bulk = "
     list(outcome = outcome, out = tables)
   })
 }
+
+# The database of one case of a table of sources: a table src (id, b, e, the
+# case's copy columns (default x, TEXT), amt) with the case's rows, then its
+# further SQL. The arguments of a run over it come back with the path.
+source_case <- function(case, env = parent.frame()) {
+  columns <- if (is.null(case$columns)) "x" else case$columns
+  path <- local_db(c(
+    sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
+    paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", ")),
+    case$sql
+  ), env = env)
+  list(path = path, columns = columns, types = if (is.null(case$types)) "TEXT" else case$types,
+       source_table = if (is.null(case$source)) "src" else case$source)
+}

@@ -80,17 +80,9 @@ test_that("bulk gives the same table, count, log lines and warning as rows on ev
     )
   )
   for (name in names(sources)) {
-    case <- sources[[name]]
-    columns <- if (is.null(case$columns)) "x" else case$columns
-    types <- if (is.null(case$types)) "TEXT" else case$types
-    path <- local_db(c(
-      sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
-      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", ")),
-      case$sql
-    ))
-    source_table <- if (is.null(case$source)) "src" else case$source
-    runs <- both_methods(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
-                         source_table = source_table)
+    case <- source_case(sources[[name]])
+    runs <- both_methods(case$path, c(case$columns, "amt"), copy_cols = case$columns,
+                         copy_types = case$types, source_table = case$source_table)
     expect_identical(runs$bulk, runs$rows, label = name)
     expect_gt(nrow(runs$rows$out), 0)
   }

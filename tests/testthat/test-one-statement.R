@@ -61,22 +61,15 @@ test_that("one statement and the writer give the same table, count, log lines an
                     sql = "CREATE INDEX covering ON src (x, id, b, e, amt)")
   )
   for (name in names(sources)) {
-    case <- sources[[name]]
-    columns <- if (is.null(case$columns)) "x" else case$columns
-    types <- if (is.null(case$types)) "TEXT" else case$types
-    path <- local_db(c(
-      sprintf("CREATE TABLE src (id, b, e, %s, amt)", paste(columns, collapse = ", ")),
-      paste("INSERT INTO src VALUES", paste(case$rows, collapse = ", ")),
-      case$sql
-    ))
-    source_table <- if (is.null(case$source)) "src" else case$source
-    runs <- one_and_writer(path, c(columns, "amt"), copy_cols = columns, copy_types = types,
-                           source_table = source_table)
+    case <- source_case(sources[[name]])
+    runs <- one_and_writer(case$path, c(case$columns, "amt"), copy_cols = case$columns,
+                           copy_types = case$types, source_table = case$source_table)
     expect_identical(runs$one, runs$writer, label = name)
     expect_gt(nrow(runs$writer$out), 0)
     # Where one statement is exact, it is what ran.
-    expect_identical(in_sqlite(printed_sql(path, "bulk one statement", copy_cols = columns,
-                                           copy_types = types, source_table = source_table)),
+    expect_identical(in_sqlite(printed_sql(case$path, "bulk one statement",
+                                           copy_cols = case$columns, copy_types = case$types,
+                                           source_table = case$source_table)),
                      !name %in% c("unique", "not_null"), label = name)
   }
 })

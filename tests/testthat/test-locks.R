@@ -220,9 +220,11 @@ test_that("another connection cannot begin a write while the run reads its sourc
   for (mode in c("delete", "wal")) {
     path <- long_source_db(1e6, 2)
     run_sql(path, paste0("PRAGMA journal_mode = ", mode))
-    # What sqlite3 -cmd ".timeout 1000" does: wait a second for the lock.
-    # The slower method, so that the run outlasts the other's wait.
-    run <- while_locked(path, c("PRAGMA busy_timeout = 1000", "CREATE TABLE other (x)"), 0,
+    # What sqlite3 -cmd ".timeout 250" does: wait a quarter of a second for
+    # the lock. The slower method, so that the run outlasts the other's wait
+    # by far: the holder starts once the run has spilled its first pages,
+    # which with the run's larger page cache can be late in a short run.
+    run <- while_locked(path, c("PRAGMA busy_timeout = 250", "CREATE TABLE other (x)"), 0,
                         function() expand(path, method = "rows"), after_run = TRUE)
     expect_equal(run$holder_error, "database is locked", info = mode)
     expect_null(run$error)

@@ -98,10 +98,11 @@ private:
         for (std::size_t i = 0; i < exp_values_.size(); ++i) {
             exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
-        if (!read_range_row(sqlite3_column_value(source, 0), first, last, exp_values_.data(), row,
-                            job.ranges, checked_)) {
+        sqlite3_value* const id = sqlite3_column_value(source, 0);
+        if (!read_range_row(id, first, last, exp_values_.data(), row, job.ranges, checked_)) {
             return false;
         }
+        read_rid(id, row.rid, checked_ != nullptr);
         row.read_copies(source, 3);
         return writer_.write(job);
     }

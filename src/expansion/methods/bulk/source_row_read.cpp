@@ -20,8 +20,8 @@ std::int64_t source_integer(sqlite3_value* value, int type) {
 // A range bound as the rows method reads it: integers and whole REALs as
 // their number, anything else by the leading digits of its text; whole says
 // whether that reading is its whole value (not for 3.5, nor for 1e20, beyond
-// 64 bits).
-std::int64_t source_bound(sqlite3_value* value, int type, bool& whole) {
+// 64 bits). Inline: it is read twice for every source row.
+[[gnu::always_inline]] inline std::int64_t source_bound(sqlite3_value* value, int type, bool& whole) {
     std::int64_t bound;
     whole = true;
     if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
@@ -96,6 +96,15 @@ double source_double(sqlite3_value* value, int type) {
 
 }  // namespace
 
+void read_rid(sqlite3_value* id, source_value& rid, bool exact) {
+    if (exact) {
+        rid.read(id);
+        return;
+    }
+    const int id_type = sqlite3_value_type(id);
+    rid.set_integer(id_type != SQLITE_NULL, id_type != SQLITE_NULL ? source_integer(id, id_type) : 0);
+}
+
 bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                     sqlite3_value* const* exp, bulk_row& row, range_findings& findings,
                     const run_params* checked) {
@@ -108,14 +117,6 @@ bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last
         return false;
     }
     if (row.first > row.last) ++findings.inverted_range_rows;
-    if (checked != nullptr) {
-        // The R function's rid keeps the id column's value exactly.
-        row.rid.read(id);
-    } else {
-        const int id_type = sqlite3_value_type(id);
-        row.rid.set_integer(id_type != SQLITE_NULL,
-                            id_type != SQLITE_NULL ? source_integer(id, id_type) : 0);
-    }
     const double positions = range_positions(row.first, row.last);
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);

@@ -55,8 +55,11 @@ std::string one_statement_sql(const run_params& params, bool source_is_table) {
         values += ", p.e" + std::to_string(i);
         arguments += ", " + source.names[3 + copies + i];
     }
+    // The R function's rid is the id as the source has it: read where it is,
+    // not through the positions table.
+    const std::string rid = params.checked_values ? source.names[0] : "p.rid";
     return "INSERT OR FAIL INTO " +
            insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols) +
-           " SELECT NULL, p.rid, p.pos" + values + " FROM " + source.from + " AS s CROSS JOIN " +
+           " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from + " AS s CROSS JOIN " +
            positions_table_name + "(" + arguments + ") AS p;";
 }

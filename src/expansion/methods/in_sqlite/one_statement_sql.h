@@ -7,7 +7,7 @@
 
 // The whole expansion as one statement:
 //   INSERT OR FAIL INTO "out" (id, rid, "pos", copies..., exps...)
-//   SELECT NULL, p.rid, p.pos, s.copies..., p.exps...
+//   SELECT NULL, s.id, p.pos, s.copies..., p.exps...
 //   FROM "src" AS s CROSS JOIN quorvane_positions(s.id, s."b", s."e", s.exps...) AS p;
 // The source is the outer loop in its own order (CROSS JOIN keeps SQLite
 // from reordering), so that the ids come as the row-by-row methods give them.
@@ -15,6 +15,7 @@
 // it into the join: each of its rows is computed once, and a copy column
 // that it computes (random(), say) keeps one value for all of a row's
 // positions. A table's columns are read where they are used, without copies.
+// The .Call entry point's rid, the id as an integer, is p.rid instead.
 std::string one_statement_sql(const run_params& params, bool source_is_table);
 
 #endif

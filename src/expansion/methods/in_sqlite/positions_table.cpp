@@ -131,6 +131,8 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** arg
                         feed.checked)) {
         return SQLITE_ERROR;
     }
+    // The R function's statement reads the rid from the source itself.
+    if (feed.checked == nullptr) read_rid(argv[0], cursor.row.rid, false);
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;

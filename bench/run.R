@@ -256,6 +256,7 @@ fresh_copy <- function(src_db, name) {
 load_now <- function() strsplit(readLines("/proc/loadavg"), " ")[[1]][[1]]
 load_at_start <- load_now()
 results <- data.frame()
+totals <- data.frame()
 surveys <- c()
 survey_failure <- NULL
 idle <- data.frame()
@@ -300,6 +301,12 @@ for (round in seq_len(rounds)) {
       results <- rbind(results, data.frame(shape = case$shape, size = case$size, round = round,
                                            approach = name, seconds = r[["seconds"]],
                                            peak_kb = r[["peak_kb"]]))
+    }
+    if (case$main && runs_on("bulk_progress", case$shape)) {
+      db <- fresh_copy(src_db, "total")
+      r <- run_process(sql_variant, c(db, file.path(opt$bench, "sql", "total.sql")), log)
+      totals <- rbind(totals, data.frame(shape = case$shape, seconds = r[["seconds"]]))
+      unlink(db)
     }
     if (is_default && has_survey) {
       db <- fresh_copy(src_db, "survey")
@@ -429,6 +436,10 @@ bar_cost <- function(method, l) {
   list(run = run, with_bar = summary_of(l, paste0(method, "_progress")), diffs = diffs,
        share = median(diffs) / run$median)
 }
+# The share of a "bulk" run (without the bar) that the bar's total costs.
+total_share <- function(l) {
+  100 * median(totals$seconds[totals$shape == l]) / summary_of(l, "bulk")$median
+}
 progress_shapes <- function(method) {
   name <- paste0(method, "_progress")
   if (name %in% names(approaches)) Filter(function(l) runs_on(name, l), shapes) else character()
@@ -441,7 +452,13 @@ for (method in methods) {
                 method, shape_label(l), cost$with_bar$median, cost$run$median, median(cost$diffs),
                 100 * cost$share, paste(sprintf("%+.3f", cost$diffs), collapse = ", ")))
   }
-  if (has_survey) {
+  if (method == "bulk") {
+    for (l in progress_shapes(method)) {
+      cat(sprintf("  bulk, %s: the total's aggregate (sql/total.sql) alone %.3f s, %.1f%% of a run\n",
+                  shape_label(l), median(totals$seconds[totals$shape == l]), total_share(l)))
+    }
+  }
+  if (has_survey && method == "rows") {
     cat(sprintf("  %s: the pre-pass is %.1f%% of a run\n", method,
                 100 * survey_s / summary_of(default_shape, method)$median))
   }
@@ -506,8 +523,10 @@ for (method in methods) {
 if (has_progress || has_survey) {
   for (method in methods) {
     bar <- if (has_progress) max(bar_cost(method, default_shape)$share, 0) else 0
-    share <- 100 * (bar + survey_s / summary_of(default_shape, method)$median)
-    what <- if (!has_progress) "pre-pass alone" else if (!has_survey) "bar alone" else "pre-pass + bar together"
+    # The "bulk" method makes no pass over the source before it writes.
+    pass <- if (method == "rows") survey_s / summary_of(default_shape, method)$median else 0
+    share <- 100 * (bar + pass)
+    what <- if (!has_progress) "pre-pass alone" else if (pass == 0) "bar alone" else "pre-pass + bar together"
     cat(sprintf("  %s: %s: %.1f%% of a run at %s rows (target < 3%%) %s\n", method, what, share,
                 fmt_int(n_out(default_shape)), met(share < 3)))
   }
@@ -515,8 +534,8 @@ if (has_progress || has_survey) {
 if (has_progress && has_bulk) {
   for (target in list(c("1", 10), c("25", 2))) {
     if (!target[[1]] %in% progress_shapes("bulk")) next
-    print_target(sprintf("bulk: progress = TRUE costs, at %s", shape_label(target[[1]])),
-                 100 * bar_cost("bulk", target[[1]])$share, as.numeric(target[[2]]), "%")
+    print_target(sprintf("bulk: the bar's total costs, at %s", shape_label(target[[1]])),
+                 total_share(target[[1]]), as.numeric(target[[2]]), "%")
   }
 }
 if (length(scale_sizes) > 0) {

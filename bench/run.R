@@ -93,6 +93,10 @@ approaches <- list(
                          sql_args("numbers.sql"), check = "floor_rows"),
   sql_series = approach("SQL: INSERT ... SELECT, generate_series", rscript, r_args("series.R"),
                         r = "rsqlite", check = "floor_rows"),
+  # The same SQL on the system's SQLite, which the package uses; RSQLite
+  # brings its own build (with lookaside memory, which Debian's lacks).
+  sql_series_system = approach("SQL: generate_series, system SQLite", file.path(opt$bench, "series_shell.sh"),
+                               function(db, n) c(opt$bench, db), check = "floor_rows"),
   sql_cte = approach("SQL: INSERT ... SELECT, recursive CTE", sql_variant, sql_args("cte.sql")),
   peer = approach("R in memory (RSQLite + data.table)", rscript, r_args("peer.R"), r = "peer",
                   check = "floor_rows"),
@@ -110,7 +114,8 @@ shown <- names(Filter(function(a) a$shown, approaches))
 methods <- intersect(c("rows", "bulk"), names(approaches))
 # Runs kept next to each other in a round, so that their ratio compares two
 # runs close in time; their order flips from round to round.
-groups <- list(c("rows_progress", "rows", "floor"), c("bulk_progress", "bulk", "sql_series", "sql_copy"))
+groups <- list(c("rows_progress", "rows", "floor"),
+               c("bulk_progress", "bulk", "sql_series", "sql_series_system", "sql_copy"))
 
 # Every source: the shapes at the main size, and the scaling sizes.
 cases <- rbind(data.frame(shape = shapes, size = main_size, main = TRUE),
@@ -411,6 +416,8 @@ for (method in methods) for (l in shapes) print_rounds(method, "floor", l)
 if (has_bulk) {
   cat("\nmethod \"bulk\" / generate_series within each round (run back to back):\n")
   for (l in shapes) print_rounds("bulk", "sql_series", l)
+  cat("\nmethod \"bulk\" / generate_series on the system SQLite within each round (run back to back):\n")
+  for (l in shapes) print_rounds("bulk", "sql_series_system", l)
 }
 
 cat(sprintf("\nProgress bar and source pre-pass, %s, %s output rows:\n",
@@ -559,7 +566,7 @@ if (!is.null(opt$chart)) {
   rates <- matrix(rates, nrow = length(shown),
                   dimnames = list(shown, vapply(shapes, chart_label, "")))
   palette <- c(raw_append = "grey35", sql_copy = "grey70", rows = "#1f77b4", bulk = "#17becf",
-               floor = "#ff7f0e", sql_numbers = "#2ca02c", sql_series = "#98df8a",
+               floor = "#ff7f0e", sql_numbers = "#2ca02c", sql_series = "#98df8a", sql_series_system = "#bcbd22",
                sql_cte = "#d62728", peer = "#9467bd")[shown]
   png(opt$chart, width = 1400, height = 680, res = 110)
   par(mar = c(4.5, 4.5, 3.5, 1), las = 1)

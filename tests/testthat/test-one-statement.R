@@ -81,10 +81,18 @@ test_that("a WITHOUT ROWID source and a view that computes its values give the s
                                                   1:60, 1:60), collapse = ", ")),
     "CREATE VIEW computed AS SELECT id, b + 1 AS b, e * 2 AS e, upper(x) AS x, amt / 3 AS amt FROM src"
   ))
-  for (source_table in c("src", "computed")) {
-    runs <- one_and_writer(path, c("x", "amt"), source_table = source_table)
-    expect_identical(runs$one, runs$writer, label = source_table)
+  # Read as the entry point reads ids (integers) and as the R function does
+  # (the text itself, which its one statement takes from the source); k001's
+  # range is inverted.
+  readings <- list(entry = list(), r_function = list(checked_values = TRUE, id_type = ""))
+  for (source_table in c("src", "computed")) for (reading in names(readings)) {
+    label <- paste(source_table, reading)
+    runs <- one_and_writer(path, c("x", "amt"), source_table = source_table,
+                           options = readings[[reading]])
+    expect_identical(runs$one, runs$writer, label = label)
     expect_gt(nrow(runs$one$out), 100)
+    expect_identical(runs$one$out$`quote("rid")`[[1]], if (reading == "entry") "0" else "'k002'",
+                     label = label)
   }
   # A value that the view computes anew on every read stays one value for
   # all positions of its source row.

@@ -39,7 +39,8 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (declared_copy_types) copy_types <- declared_types(layout, copy_cols)
   options <- list(id_col = enc2utf8(id_col), id_type = enc2utf8(id_type(layout, id_col)),
                   begin_type = enc2utf8(declared_types(layout, names[["begin_col"]])),
-                  declared_copy_types = declared_copy_types, checked_values = TRUE)
+                  declared_copy_types = declared_copy_types, checked_values = TRUE,
+                  keep_existing = !overwrite)
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))

@@ -81,7 +81,10 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
   \item{method}{How the output rows are written: \code{"bulk"} (the default)
     or \code{"rows"}; see \sQuote{Methods}.}
   \item{overwrite}{\code{TRUE} replaces an existing output table: the old one
-    is dropped and the new one created and filled in one transaction.}
+    is dropped and the new one created and filled in one transaction.
+    \code{FALSE} (with \code{append = FALSE}) never replaces one: the run
+    looks again inside its transaction, so that a table that another program
+    creates after the call's first look is refused as well.}
   \item{append}{\code{TRUE} adds the new rows to an existing output table, in
     one transaction, with ids that go on after its largest \code{id} (a table
     that does not exist yet is created). The table must have exactly the

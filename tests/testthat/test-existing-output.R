@@ -72,6 +72,34 @@ test_that("an existing out_table is refused unless overwrite or append is TRUE, 
   }
 })
 
+test_that("a table made after the function's own look is still refused, inside the run's transaction", {
+  # As the run sees a file where another program created out_table after
+  # expand_table() looked and found none: the routine with the function's
+  # settings, without the function's look.
+  refused <- list(table = character(),
+                  other_case = c("DROP TABLE out", "CREATE TABLE OUT (kept)"),
+                  view = c("DROP TABLE out", "CREATE VIEW out AS SELECT * FROM src"))
+  for (name in names(refused)) for (method in c("rows", "bulk")) {
+    path <- expanded_db()
+    run_sql(path, refused[[name]])
+    before <- file_state(path)
+    info <- paste(name, method)
+    error <- expect_error(
+      expand_with(path, method, options = list(checked_values = TRUE, keep_existing = TRUE)),
+      class = "quorvane_argument_error", info = info)
+    expect_equal(conditionMessage(error),
+                 paste("out_table 'out' already exists; use overwrite = TRUE to replace it or",
+                       "append = TRUE to add to it."), info = info)
+    expect_equal(file_state(path), before, info = info)
+    expect_false(file.exists(journal(path)), info = info)
+  }
+  # Adding to it is what append asks for.
+  path <- expanded_db()
+  expect_identical(expand_with(path, "bulk", append = TRUE,
+                               options = list(checked_values = TRUE, keep_existing = TRUE)), 3L)
+  expect_equal(out_rows(path)$id, 1:6)
+})
+
 test_that("overwrite = TRUE replaces an existing table, and a missing one is created either way", {
   path <- expanded_db()
   run_sql(path, c("DELETE FROM src WHERE id = 2", "CREATE TABLE other (kept)"))

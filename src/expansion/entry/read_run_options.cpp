@@ -20,6 +20,7 @@ const option_name option_names[] = {
     {"begin_type", option_kind::text},
     {"declared_copy_types", option_kind::flag},
     {"checked_values", option_kind::flag},
+    {"keep_existing", option_kind::flag},
 };
 
 const option_name* find_option(const char* name) {
@@ -70,6 +71,7 @@ void read_run_options(SEXP pOptions, run_params& params) {
         if (name == "begin_type") params.begin_type = writable_type_name(text);
         if (name == "declared_copy_types") declared_copy_types = flag;
         if (name == "checked_values") params.checked_values = flag;
+        if (name == "keep_existing") params.keep_existing = flag;
     }
     if (!declared_copy_types) return;
     for (std::string& type : params.copy_types) type = writable_type_name(type);

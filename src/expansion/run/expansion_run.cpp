@@ -2,6 +2,7 @@
 
 #include "expansion/expansion.h"
 #include "expansion/run/checked_values.h"
+#include "expansion/run/existing_output_check.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
@@ -65,6 +66,7 @@ run_outcome run_expansion(const run_params& params) {
             // Settings cannot change inside the transaction.
             con.set_sync(params.synchronous);
             begin_transaction(con);
+            refuse_existing_output(con, written);
             // Before anything changes: what replacing the old output would break;
             // adding to it breaks nothing.
             const old_output_dependents old_output =

@@ -26,6 +26,9 @@ struct run_params {
     std::string bulk_way;
     // Adds to an existing output table instead of replacing it.
     bool append = false;
+    // Refuses an existing output table instead of replacing it (the R
+    // function without overwrite or append).
+    bool keep_existing = false;
     // The R function when quiet: the log's reports of failed inserts and
     // skipped rows go into the warning instead of onto the console.
     bool reports_in_warning = false;

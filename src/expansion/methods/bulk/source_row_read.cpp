@@ -21,7 +21,8 @@ std::int64_t source_integer(sqlite3_value* value, int type) {
 // their number, anything else by the leading digits of its text; whole says
 // whether that reading is its whole value (not for 3.5, nor for 1e20, beyond
 // 64 bits). Inline: it is read twice for every source row.
-[[gnu::always_inline]] inline std::int64_t source_bound(sqlite3_value* value, int type, bool& whole) {
+[[gnu::always_inline]] inline std::int64_t source_bound(sqlite3_value* value, int type,
+                                                       bool& whole) {
     std::int64_t bound;
     whole = true;
     if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
@@ -102,7 +103,8 @@ void read_rid(sqlite3_value* id, source_value& rid, bool exact) {
         return;
     }
     const int id_type = sqlite3_value_type(id);
-    rid.set_integer(id_type != SQLITE_NULL, id_type != SQLITE_NULL ? source_integer(id, id_type) : 0);
+    const bool present = id_type != SQLITE_NULL;
+    rid.set_integer(present, present ? source_integer(id, id_type) : 0);
 }
 
 bool read_range_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,

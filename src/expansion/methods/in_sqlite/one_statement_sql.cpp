@@ -60,6 +60,6 @@ std::string one_statement_sql(const run_params& params, bool source_is_table) {
     const std::string rid = params.checked_values ? source.names[0] : "p.rid";
     return "INSERT OR FAIL INTO " +
            insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols) +
-           " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from + " AS s CROSS JOIN " +
-           positions_table_name + "(" + arguments + ") AS p;";
+           " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from +
+           " AS s CROSS JOIN " + positions_table_name + "(" + arguments + ") AS p;";
 }

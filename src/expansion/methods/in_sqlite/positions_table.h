@@ -12,10 +12,10 @@
 // pos, rid and e1 ... eN: the position, the source row's id and its
 // expansion values divided by the range's positions, all read exactly as
 // the bulk reader reads them (rid only without checked: the R function's
-// statement takes the id from the source). A NULL bound yields nothing and is reported
-// like the reader's; so is nothing asked of R but through the job's
-// interrupt check, which (like a lock wait that gave up) ends the statement
-// with an error.
+// statement takes the id from the source). A NULL bound yields nothing and
+// is reported like the reader's; so is nothing asked of R but through the
+// job's interrupt check, which (like a lock wait that gave up) ends the
+// statement with an error.
 extern const char* const positions_table_name;
 
 // What the table needs of the run; the run keeps it alive while the table is

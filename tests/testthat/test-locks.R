@@ -120,6 +120,25 @@ test_that("a lock released within the busy timeout only delays the run", {
   }
 })
 
+test_that("a table that another program creates while the run waits for its lock is not replaced", {
+  skip_under_valgrind()
+  # The other program's table is not committed yet when expand_table() looks
+  # at the file, and is when the run gets its write lock.
+  for (method in c("rows", "bulk")) {
+    path <- source_db(c("(1, 3, 5, 'x', 30)", "(2, 1, 1, 'y', 4)"))
+    theirs <- c("BEGIN IMMEDIATE", "CREATE TABLE out (theirs)",
+                "INSERT INTO out VALUES ('their row')")
+    run <- while_locked(path, theirs, 1, function() expand(path, overwrite = FALSE, method = method))
+    expect_null(run$holder_error)
+    expect_equal(run$error, paste("out_table 'out' already exists; use overwrite = TRUE to replace",
+                                  "it or append = TRUE to add to it."), info = method)
+    expect_true("quorvane_argument_error" %in% run$error_class, info = method)
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(theirs = "their row"),
+                 info = method)
+    expect_false(file.exists(journal(path)), info = method)
+  }
+})
+
 test_that("a reader that starts during the run and holds past the wait stops it, nothing changed", {
   skip_under_valgrind()
   path <- long_source_db(1e6, 2)

@@ -72,7 +72,7 @@ test_that("an existing out_table is refused unless overwrite or append is TRUE, 
   }
 })
 
-test_that("a table made after the function's own look is still refused, inside the run's transaction", {
+test_that("a table made after the function's own look is refused inside the run's transaction", {
   # As the run sees a file where another program created out_table after
   # expand_table() looked and found none: the routine with the function's
   # settings, without the function's look.

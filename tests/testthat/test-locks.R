@@ -128,7 +128,8 @@ test_that("a table that another program creates while the run waits for its lock
     path <- source_db(c("(1, 3, 5, 'x', 30)", "(2, 1, 1, 'y', 4)"))
     theirs <- c("BEGIN IMMEDIATE", "CREATE TABLE out (theirs)",
                 "INSERT INTO out VALUES ('their row')")
-    run <- while_locked(path, theirs, 1, function() expand(path, overwrite = FALSE, method = method))
+    run <- while_locked(path, theirs, 1,
+                        function() expand(path, overwrite = FALSE, method = method))
     expect_null(run$holder_error)
     expect_equal(run$error, paste("out_table 'out' already exists; use overwrite = TRUE to replace",
                                   "it or append = TRUE to add to it."), info = method)

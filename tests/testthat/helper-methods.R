@@ -59,3 +59,17 @@ source_case <- function(case, env = parent.frame()) {
   list(path = path, columns = columns, types = if (is.null(case$types)) "TEXT" else case$types,
        source_table = if (is.null(case$source)) "src" else case$source)
 }
+
+# A case for source_case: values of every storage class into copy columns of
+# every affinity, with bounds, ids and amounts that are not integers; then
+# the further rows given.
+affinity_case <- function(...) {
+  list(columns = c("ct", "ci", "cr", "cn", "cb"),
+       types = c("TEXT", "INTEGER", "REAL", "NUMERIC", "BLOB"),
+       rows = c("(1, 1, 3, 12, 12, 12, 12, 'a', 7)",
+                "(2, 3.9, '5.2', 1.5, 1.5, 1.5, 1.5, 'b', 0.1)",
+                "(3, ' +8', 'abc', 2.0, 2.0, 2.0, 2.0, 'c', '12abc')",
+                "('12', 1, 2, 'abc', 'abc', 'abc', 'abc', 'abc', -0.25)",
+                "(3.7, 1, 1, 1e20, 1e20, 1e20, 1e20, '1e20', 1e20)",
+                ...))
+}

@@ -142,41 +142,35 @@ test_that("a table that another program creates while the run waits for its lock
 
 test_that("a reader that starts during the run and holds past the wait stops it, nothing changed", {
   skip_under_valgrind()
-  path <- long_source_db(1e6, 2)
-  run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
-  digest <- source_digest(path)
-  source <- late_source(path)
-  run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
-                      function() expand(path, source_table = source), after_run = TRUE)
-  expect_true(run$held)
-  expect_null(run$holder_error)
-  # Whether the run meets the reader at a cache spill or at its commit, the same message.
-  expect_equal(run$error, lock_message)
-  expect_lte(length(run$output), 2)
-  expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
-  expect_equal(source_digest(path), digest)
-  expect_equal(integrity(path), "ok")
-  expect_false(file.exists(journal(path)))
-})
-
-test_that("a reader that holds past the wait stops the bulk method's either way of writing", {
-  skip_under_valgrind()
-  for (method in c("bulk writer", "bulk one statement")) {
+  # The R function, whether it meets the reader at a cache spill or at its
+  # commit, gives the lock message; the routine's either way of writing may
+  # also report the commit that the reader held up.
+  ways <- list(
+    r_function = list(run = function(path, source) expand(path, source_table = source),
+                      errors = lock_message),
+    writer = list(
+      run = function(path, source) expand_with(path, "bulk writer", source_table = source),
+      errors = c(lock_message, "[expand_table] Commit error! (database is locked)")),
+    one_statement = list(
+      run = function(path, source) expand_with(path, "bulk one statement", source_table = source),
+      errors = c(lock_message, "[expand_table] Commit error! (database is locked)"))
+  )
+  for (way in names(ways)) {
     path <- long_source_db(1e6, 2)
     run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
     digest <- source_digest(path)
     source <- late_source(path)
     run <- while_locked(path, c("BEGIN", "SELECT count(*) FROM src"), 60,
-                        function() expand_with(path, method, source_table = source),
-                        after_run = TRUE)
-    expect_true(run$held, label = method)
-    expect_true(run$error %in% c(lock_message, "[expand_table] Commit error! (database is locked)"),
-                info = paste(method, run$error))
+                        function() ways[[way]]$run(path, source), after_run = TRUE)
+    expect_true(run$held, label = way)
+    if (way == "r_function") expect_null(run$holder_error)
+    expect_true(run$error %in% ways[[way]]$errors, info = paste(way, run$error))
     expect_lte(length(run$output), 2)
-    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"))
-    expect_equal(source_digest(path), digest)
-    expect_equal(integrity(path), "ok")
-    expect_false(file.exists(journal(path)))
+    expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
+                 info = way)
+    expect_equal(source_digest(path), digest, info = way)
+    expect_equal(integrity(path), "ok", info = way)
+    expect_false(file.exists(journal(path)), info = way)
   }
 })
 

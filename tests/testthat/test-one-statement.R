@@ -32,20 +32,11 @@ test_that("one statement and the writer give the same table, count, log lines an
                "(4, 5, 4, 'inverted', 9)", sprintf("(%d, NULL, NULL, 'n', 1)", 5:16),
                "(17, 9, 1, 'inverted', 1)", "(18, 2, 3, 'e', 4)")
     ),
-    # Values of every storage class, bounds, ids and amounts that are not
-    # integers, whole REAL bounds past 1e15, 17-digit REALs and BLOBs.
-    affinities = list(
-      columns = c("ct", "ci", "cr", "cn", "cb"),
-      types = c("TEXT", "INTEGER", "REAL", "NUMERIC", "BLOB"),
-      rows = c("(1, 1, 3, 12, 12, 12, 12, 'a', 7)",
-               "(2, 3.9, '5.2', 1.5, 1.5, 1.5, 1.5, 'b', 0.1)",
-               "(3, ' +8', 'abc', 2.0, 2.0, 2.0, 2.0, 'c', '12abc')",
-               "('12', 1, 2, 'abc', 'abc', 'abc', 'abc', 'abc', -0.25)",
-               "(3.7, 1, 1, 1e20, 1e20, 1e20, 1e20, '1e20', 1e20)",
-               "(6, 1e15, 1000000000000002.0, 0.1 + 0.2, 0.1 + 0.2, 1e300 / 7, 5e-324, x'00ff', 1.0 / 3)",
-               "(7, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL)",
-               "(8, 1, 2, -0.0, '-12', '1.50', '  3 ', x'', 123456789.123456789)")
-    ),
+    # Also whole REAL bounds past 1e15, 17-digit REALs and BLOBs.
+    affinities = affinity_case(
+      "(6, 1e15, 1000000000000002.0, 0.1 + 0.2, 0.1 + 0.2, 1e300 / 7, 5e-324, x'00ff', 1.0 / 3)",
+      "(7, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL)",
+      "(8, 1, 2, -0.0, '-12', '1.50', '  3 ', x'', 123456789.123456789)"),
     # A constraint on a copy type: one statement would stop at the first
     # failure, so both ways write with the writer.
     unique = list(types = "TEXT UNIQUE",

@@ -2,7 +2,6 @@
 
 #include "expansion/expansion.h"
 #include "expansion/run/checked_values.h"
-#include "expansion/run/existing_output_check.h"
 #include "expansion/run/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"

@@ -100,3 +100,17 @@ old_output_dependents check_old_output(sqlite::sqlite_con& con, const std::strin
     for (const std::vector<std::string>& row : rows) dependents.referring_tables.push_back(row[0]);
     return dependents;
 }
+
+void refuse_existing_output(sqlite::sqlite_con& con, const run_params& params) {
+    if (!params.keep_existing || params.append) return;
+    std::vector<std::vector<std::string>> rows;
+    schema_rows(con,
+                "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?1 "
+                "COLLATE NOCASE",
+                params.out_table, 1, rows);
+    if (rows.empty()) return;
+    throw expansion_error("out_table '" + params.out_table +
+                              "' already exists; use overwrite = TRUE to replace it or append = "
+                              "TRUE to add to it.",
+                          failure_kind::argument);
+}

@@ -28,13 +28,20 @@ std::string text_column(sqlite3_stmt* stmt, int i) {
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
+// Throws, once the statement is gone, the failure of a read of the table.
+[[noreturn]] void read_failed(sqlite::sqlite_con& con, const std::string& out_table) {
+    check_lock_wait(con);
+    throw expansion_error(
+        sqlite_failure(con, "[expand_table] Could not read out_table '" + out_table + "'"));
+}
+
 // The columns of table in schema ("main" or "temp"); none for a missing table.
 std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
                                   const std::string& table, const std::string& out_table) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(
         con.db, "SELECT name, type, pk FROM pragma_table_info(?1, ?2);", result);
-    if (result != SQLITE_OK) out_table_read_failed(con, out_table);
+    if (result != SQLITE_OK) read_failed(con, out_table);
     sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt.get(), 2, schema, -1, SQLITE_STATIC);
     std::vector<column> columns;
@@ -42,7 +49,7 @@ std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
         columns.push_back(column{text_column(stmt.get(), 0), text_column(stmt.get(), 1),
                                  sqlite3_column_int(stmt.get(), 2) != 0});
     }
-    if (result != SQLITE_DONE) out_table_read_failed(con, out_table);
+    if (result != SQLITE_DONE) read_failed(con, out_table);
     return columns;
 }
 
@@ -92,7 +99,7 @@ std::int64_t largest_id(sqlite::sqlite_con& con, const std::string& out_table) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(
         con.db, "SELECT max(id) FROM main." + quote_identifier(out_table) + ";", result);
-    if (result != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) out_table_read_failed(con, out_table);
+    if (result != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) read_failed(con, out_table);
     return sqlite3_column_int64(stmt.get(), 0);
 }
 

@@ -1,7 +1,6 @@
 #include "expansion/run/step_failure.h"
 
 #include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
 
 std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text) {
     return text + " (" + sqlite3_errmsg(con.db) + ")";
@@ -14,10 +13,4 @@ void close_on_failure(sqlite::sqlite_con& con, const std::string& text, failure_
     // The user's interrupt made the step fail, not the step itself.
     if (interrupted) throw run_interrupted();
     throw expansion_error(message, kind);
-}
-
-void out_table_read_failed(sqlite::sqlite_con& con, const std::string& out_table) {
-    check_lock_wait(con);
-    throw expansion_error(
-        sqlite_failure(con, "[expand_table] Could not read out_table '" + out_table + "'"));
 }

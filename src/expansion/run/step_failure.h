@@ -16,8 +16,4 @@ std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text);
 [[noreturn]] void close_on_failure(sqlite::sqlite_con& con, const std::string& text,
                                    failure_kind kind = failure_kind::run);
 
-// Throws expansion_error for a failed read of the output table's schema
-// (a lock held too long is told as such), once the caller's statement is gone.
-[[noreturn]] void out_table_read_failed(sqlite::sqlite_con& con, const std::string& out_table);
-
 #endif

@@ -107,20 +107,23 @@ int expand_callback(void* data, int argc, char** argv, char** col_names);
 // These two throw C++ exceptions, so they keep C++ linkage.
 
 // Drops and recreates the output table, with rid and the position column of
-// the given declared types. On failure it closes the connection and throws
+// the given declared types, and its running id and rid under the names given. On failure it closes the connection and throws
 // expansion_error, which the entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
                          const std::list<std::string>& exp_cols, bool verbose,
                          const std::string& rid_type = "INTEGER",
-                         const std::string& pos_type = "INTEGER");
+                         const std::string& pos_type = "INTEGER",
+                         const std::string& id_col = "id", const std::string& rid_col = "rid");
 
 // Prepares the INSERT of one output row into stmt. On failure it closes the
 // statement's connection and throws expansion_error.
 void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
-                              std::list<std::string> exp_cols, bool verbose);
+                              std::list<std::string> exp_cols, bool verbose,
+                              const std::string& id_col = "id",
+                              const std::string& rid_col = "rid");
 
 #endif

@@ -14,7 +14,8 @@ run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP
                            SEXP pVerbose);
 
 // The message of what is wrong with the settings of the R function's run (a
-// named list: id_col, id_type, begin_type as strings, declared_copy_types,
+// named list: id_col, id_type, out_id_col, rid_col, begin_type as strings,
+// lock_wait as seconds (a number, zero or more), declared_copy_types,
 // checked_values and keep_existing as TRUE or FALSE, each optional), or null.
 const char* run_options_error(SEXP pOptions);
 

@@ -2,11 +2,13 @@
 
 #include "expansion/values/sql_type_name.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-enum class option_kind { text, flag };
+enum class option_kind { text, flag, seconds };
 
 struct option_name {
     const char* name;
@@ -17,6 +19,9 @@ struct option_name {
 const option_name option_names[] = {
     {"id_col", option_kind::text},
     {"id_type", option_kind::text},
+    {"out_id_col", option_kind::text},
+    {"rid_col", option_kind::text},
+    {"lock_wait", option_kind::seconds},
     {"begin_type", option_kind::text},
     {"declared_copy_types", option_kind::flag},
     {"checked_values", option_kind::flag},
@@ -35,7 +40,18 @@ bool fits(SEXP value, option_kind kind) {
         return TYPEOF(value) == STRSXP && Rf_length(value) == 1 &&
                STRING_ELT(value, 0) != NA_STRING;
     }
+    if (kind == option_kind::seconds) {
+        return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !std::isnan(REAL(value)[0]) &&
+               REAL(value)[0] >= 0;
+    }
     return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
+}
+
+// Seconds as the connection's milliseconds; a wait of a year or more, or
+// without end, is a year.
+std::int64_t milliseconds(double seconds) {
+    const double year_ms = 365.0 * 24 * 3600 * 1000;
+    return static_cast<std::int64_t>(std::llround(std::min(seconds * 1000, year_ms)));
 }
 
 const char* option_name_at(SEXP names, R_xlen_t i) {
@@ -66,6 +82,9 @@ void read_run_options(SEXP pOptions, run_params& params) {
         const bool flag = TYPEOF(value) == LGLSXP && LOGICAL(value)[0] != 0;
         const std::string text = TYPEOF(value) == STRSXP ? R_CHAR(STRING_ELT(value, 0)) : "";
         if (name == "id_col") params.id_col = text;
+        if (name == "out_id_col") params.out_id_col = text;
+        if (name == "rid_col") params.rid_col = text;
+        if (name == "lock_wait") params.lock_wait_ms = milliseconds(REAL(value)[0]);
         // Types that the source declares: always written in a form that is safe.
         if (name == "id_type") params.rid_type = writable_type_name(text);
         if (name == "begin_type") params.begin_type = writable_type_name(text);

@@ -33,7 +33,9 @@ namespace {
 void begin_transaction(sqlite_con& con) {
     if (con.begin()) return;
     check_lock_wait(con);
-    if (con.last_result == SQLITE_BUSY) throw expansion_error(lock_timeout_message, failure_kind::locked);
+    if (con.last_result == SQLITE_BUSY) {
+        throw expansion_error(lock_timeout_message(con), failure_kind::locked);
+    }
     close_on_failure(con, "[expand_table] Begin transaction error!");
 }
 
@@ -47,7 +49,10 @@ run_outcome run_expansion(const run_params& params) {
     std::ostringstream hidden_log;
     std::ostream& log_stream = params.reports_in_warning ? static_cast<std::ostream&>(hidden_log)
                                                          : console_log;
+    if (params.live_log) console_log << std::unitbuf;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
+    con.lock_wait_ms = params.lock_wait_ms;
+    con.log_sync_once = params.live_log;
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
         open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
@@ -78,10 +83,11 @@ run_outcome run_expansion(const run_params& params) {
             if (!params.append || !open_output_for_append(con, written, last_id)) {
                 create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
                                     written.copy_types, written.exp_cols, written.verbose,
-                                    written.rid_type, position_type(written));
+                                    written.rid_type, position_type(written),
+                                    written.out_id_col, written.rid_col);
             }
             method->prepare(written, last_id);
-            if (params.verbose) print_sql(query);
+            if (params.verbose && method->reads_query()) print_sql(query);
 
             expand_job& job = method->job;
             std::string query_error;
@@ -101,7 +107,8 @@ run_outcome run_expansion(const run_params& params) {
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");
         if (!con.close()) throw expansion_error("Database closing error!");
-        if (params.verbose) r_print("[expand_table] Finished.\n");
+        // The R function's last line comes once the connection is gone.
+        if (params.verbose && !params.live_log) r_print("[expand_table] Finished.\n");
         return outcome;
     } catch (...) {
         // Rolls back whatever the run began; a second close does nothing.

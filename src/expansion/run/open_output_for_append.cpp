@@ -59,7 +59,8 @@ std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& param
     const std::string create =
         std::string("CREATE TEMP TABLE ") + scratch_table + " " +
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
-                             params.exp_cols, params.rid_type, position_type(params)) + ";";
+                             params.exp_cols, params.rid_type, position_type(params),
+                             params.out_id_col, params.rid_col) + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         check_lock_wait(con);
         close_on_failure(con, "[expand_table] Create table error!");
@@ -95,11 +96,14 @@ std::string describe(const std::vector<column>& columns) {
     return text + ")";
 }
 
-std::int64_t largest_id(sqlite::sqlite_con& con, const std::string& out_table) {
+std::int64_t largest_id(sqlite::sqlite_con& con, const run_params& params) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(
-        con.db, "SELECT max(id) FROM main." + quote_identifier(out_table) + ";", result);
-    if (result != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) read_failed(con, out_table);
+        con.db, "SELECT max(" + quote_identifier(params.out_id_col) + ") FROM main." +
+                    quote_identifier(params.out_table) + ";", result);
+    if (result != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) {
+        read_failed(con, params.out_table);
+    }
     return sqlite3_column_int64(stmt.get(), 0);
 }
 
@@ -119,7 +123,7 @@ bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
                                   "in the same order, with the same declared types.",
                               failure_kind::argument);
     }
-    last_id = largest_id(con, params.out_table);
+    last_id = largest_id(con, params);
     // SQLite would pick ids at random beyond the largest one.
     if (last_id == INT64_MAX) {
         throw expansion_error("out_table '" + params.out_table +

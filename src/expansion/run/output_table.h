@@ -9,14 +9,17 @@
 #include <string>
 
 // The output table's column definitions in parentheses, as CREATE TABLE takes
-// them: id (the primary key), rid, the position (of these declared types),
+// them: id (the primary key), rid (both under the names given), the position
+// (of these declared types),
 // the copy columns with their declared types, the expansion columns.
 std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,
                                  const std::list<std::string>& exp_cols,
                                  const std::string& rid_type = "INTEGER",
-                                 const std::string& pos_type = "INTEGER");
+                                 const std::string& pos_type = "INTEGER",
+                                 const std::string& id_col = "id",
+                                 const std::string& rid_col = "rid");
 
 // The run's output table when it adds to what is there: an existing one must
 // have exactly the columns (names, order, declared types, primary key) that

@@ -1,6 +1,9 @@
 #ifndef QUORVANE_RUN_PARAMS_H
 #define QUORVANE_RUN_PARAMS_H
 
+#include "sqlite/sqlite_con.h"
+
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -32,6 +35,10 @@ struct run_params {
     // The R function when quiet: the log's reports of failed inserts and
     // skipped rows go into the warning instead of onto the console.
     bool reports_in_warning = false;
+    // The R function's log: each line on the console when it happens (the
+    // entry point's log arrives when the run ends), each setting once, the
+    // source query only when it is what runs.
+    bool live_log = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).
     int synchronous = 0;
@@ -42,6 +49,11 @@ struct run_params {
     // the type rid is declared with.
     std::string id_col = "id";
     std::string rid_type = "INTEGER";
+    // The output table's names for its running id and for the source's ids.
+    std::string out_id_col = "id";
+    std::string rid_col = "rid";
+    // How long one wait for a lock held by another connection may last.
+    std::int64_t lock_wait_ms = sqlite::sqlite_con::BUSY_TIMEOUT_MS;
     // The begin column's declared type: the position column's, when the
     // positions are dates or the type is DATE.
     std::string begin_type;

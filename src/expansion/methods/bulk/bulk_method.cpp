@@ -57,6 +57,8 @@ public:
         return end_source_read(con_, query, result, stopped, message);
     }
 
+    bool reads_query() const override { return !in_sqlite_; }
+
 private:
     // The writer's way: every source row through the API. SQLite's result of
     // the source query, and its message.

@@ -27,7 +27,8 @@ public:
 
     void prepare(const run_params& params, std::int64_t last_id) override {
         prepare_insert_statement(insert_stmt_, params.out_table, params.pos_col, params.copy_cols,
-                                 params.exp_cols, params.verbose);
+                                 params.exp_cols, params.verbose, params.out_id_col,
+                                 params.rid_col);
         // The callback counts up from here (two's complement, below zero too).
         insert_stmt_.id_counter = static_cast<std::uint64_t>(last_id);
         // Whether each copy column's declared type lets plain integers be

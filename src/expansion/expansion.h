@@ -92,8 +92,9 @@ SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pEx
                        SEXP pOptions);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
-// tables and views and of the source's columns (see source_layout.h).
-SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
+// tables and views and of the source's columns (see source_layout.h), read
+// waiting at most pLockWait seconds for a lock.
+SEXP source_columns(SEXP pDbPath, SEXP pSourceTable, SEXP pLockWait);
 // The .Call routine of the R function source_survey: the counts of one pass
 // over the source, as a named list.
 SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,

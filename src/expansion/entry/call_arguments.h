@@ -4,6 +4,8 @@
 #include "expansion/run/run_params.h"
 #include "r_api.h"
 
+#include <cstdint>
+
 // The message of the first of the nine argument checks that fails, or null.
 // The R function's routine lets pCopyCol and pExpCol be empty (empty_columns).
 const char* argument_error(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
@@ -18,6 +20,12 @@ run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP
 // lock_wait as seconds (a number, zero or more), declared_copy_types,
 // checked_values and keep_existing as TRUE or FALSE, each optional), or null.
 const char* run_options_error(SEXP pOptions);
+
+// A wait of a number of seconds, zero or more (Inf: without end).
+bool is_seconds(SEXP value);
+// Seconds as a connection's lock wait in milliseconds; a wait of a year or
+// more, or without end, is a year.
+std::int64_t milliseconds(double seconds);
 
 // Copies settings that passed run_options_error (or none: R_NilValue) into params; the declared
 // types (id_type, begin_type, and the copy types when declared_copy_types is

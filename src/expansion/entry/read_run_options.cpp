@@ -40,18 +40,8 @@ bool fits(SEXP value, option_kind kind) {
         return TYPEOF(value) == STRSXP && Rf_length(value) == 1 &&
                STRING_ELT(value, 0) != NA_STRING;
     }
-    if (kind == option_kind::seconds) {
-        return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !std::isnan(REAL(value)[0]) &&
-               REAL(value)[0] >= 0;
-    }
+    if (kind == option_kind::seconds) return is_seconds(value);
     return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
-}
-
-// Seconds as the connection's milliseconds; a wait of a year or more, or
-// without end, is a year.
-std::int64_t milliseconds(double seconds) {
-    const double year_ms = 365.0 * 24 * 3600 * 1000;
-    return static_cast<std::int64_t>(std::llround(std::min(seconds * 1000, year_ms)));
 }
 
 const char* option_name_at(SEXP names, R_xlen_t i) {
@@ -59,6 +49,16 @@ const char* option_name_at(SEXP names, R_xlen_t i) {
 }
 
 }  // namespace
+
+bool is_seconds(SEXP value) {
+    return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !std::isnan(REAL(value)[0]) &&
+           REAL(value)[0] >= 0;
+}
+
+std::int64_t milliseconds(double seconds) {
+    const double year_ms = 365.0 * 24 * 3600 * 1000;
+    return static_cast<std::int64_t>(std::llround(std::min(seconds * 1000, year_ms)));
+}
 
 const char* run_options_error(SEXP pOptions) {
     if (TYPEOF(pOptions) != VECSXP) return "pOptions must be a list!";

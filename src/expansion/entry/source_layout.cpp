@@ -34,7 +34,8 @@ int add_column(void* data, int, char** values, char**) {
 
 }  // namespace
 
-source_layout read_source_layout(const std::string& db_path, const std::string& source_table) {
+source_layout read_source_layout(const std::string& db_path, const std::string& source_table,
+                                 std::int64_t lock_wait_ms) {
     // Opening and closing the file here would drop the locks that another SQLite
     // library in this process holds on it.
     check_file_not_shared(db_path);
@@ -44,6 +45,7 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     // The connection's log is not shown: a failure reaches the caller as the error.
     std::ostringstream log;
     sqlite_con con(layout.file, log, 0);
+    con.lock_wait_ms = lock_wait_ms;
     // Read-write (SQLite falls back to reading a file it may not write), so
     // that a journal left by a crash is rolled back rather than refused.
     open_database(con, SQLITE_OPEN_READWRITE);

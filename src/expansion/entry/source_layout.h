@@ -1,6 +1,9 @@
 #ifndef QUORVANE_SOURCE_LAYOUT_H
 #define QUORVANE_SOURCE_LAYOUT_H
 
+#include "sqlite/sqlite_con.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,9 @@ struct source_layout {
 
 // Reads the layout of the file that db_path names through a connection that
 // never creates the file; a journal left by a crash is rolled back on the way.
-// Throws expansion_error when the file cannot be opened or read.
-source_layout read_source_layout(const std::string& db_path, const std::string& source_table);
+// Throws expansion_error when the file cannot be opened or read, or stays
+// locked by another connection for longer than lock_wait_ms.
+source_layout read_source_layout(const std::string& db_path, const std::string& source_table,
+                                 std::int64_t lock_wait_ms = sqlite::sqlite_con::BUSY_TIMEOUT_MS);
 
 #endif

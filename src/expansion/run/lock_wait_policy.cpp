@@ -16,5 +16,7 @@ std::string lock_timeout_message(const sqlite::sqlite_con& con) {
 
 void check_lock_wait(const sqlite::sqlite_con& con) {
     if (con.lock_wait_stopped || con.statement_stopped) throw run_interrupted();
-    if (con.lock_wait_expired) throw expansion_error(lock_timeout_message(con), failure_kind::locked);
+    if (con.lock_wait_expired) {
+        throw expansion_error(lock_timeout_message(con), failure_kind::locked);
+    }
 }

@@ -8,8 +8,8 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
                               std::list<std::string> exp_cols, bool verbose,
                               const std::string& id_col, const std::string& rid_col) {
     const std::size_t value_cols = copy_cols.size() + exp_cols.size();
-    std::string sql = "INSERT INTO " + insert_columns(out_table, pos_col, copy_cols, exp_cols, id_col,
-                                                      rid_col);
+    std::string sql =
+        "INSERT INTO " + insert_columns(out_table, pos_col, copy_cols, exp_cols, id_col, rid_col);
     sql += " VALUES (?, ?, ?";
     for (std::size_t i = 0; i < value_cols; ++i) sql += ", ?";
     sql += ");";

@@ -52,6 +52,11 @@ public:
     // costs one test of cli's flag.
     void update(double done);
 
+    // Shows status in front of the bar at once, before cli would show the
+    // bar, for a phase that moves no positions; "" takes it away at the next
+    // update.
+    void show_status(const std::string& status);
+
 private:
     void finish();
     SEXPREC* bar_;

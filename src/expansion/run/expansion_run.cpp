@@ -22,7 +22,9 @@
 #include "expansion/run/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
+#include <memory>
 #include <sstream>
+#include <utility>
 
 using sqlite::sqlite_con;
 
@@ -78,7 +80,14 @@ run_outcome run_expansion(const run_params& params) {
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
             const source_survey_counts survey = survey_before_write(con, written);
-            const double total = params.progress ? progress_total(con, written, survey) : 0;
+            std::unique_ptr<r_progress_bar> bar;
+            if (params.progress) {
+                bar = std::make_unique<r_progress_bar>(progress_total(con, written, survey));
+            }
+            // Dropping a large table takes seconds and moves no position.
+            if (bar && old_output.exists) {
+                bar->show_status("Replacing the old table '" + params.out_table + "' | ");
+            }
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
                 create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
@@ -86,6 +95,7 @@ run_outcome run_expansion(const run_params& params) {
                                     written.rid_type, position_type(written),
                                     written.out_id_col, written.rid_col);
             }
+            if (bar) bar->show_status("");
             method->prepare(written, last_id);
             if (params.verbose && method->reads_query()) print_sql(query);
 
@@ -93,7 +103,7 @@ run_outcome run_expansion(const run_params& params) {
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;
-            } else if (!run_with_progress(*method, query, params.progress, total)) {
+            } else if (!run_with_progress(*method, query, std::move(bar))) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);

@@ -82,6 +82,7 @@ old_output_dependents check_old_output(sqlite::sqlite_con& con, const std::strin
     old_output_dependents dependents;
     // Foreign keys may name a table that does not exist yet.
     if (!refuse_virtual(con, out_table)) return dependents;
+    dependents.exists = true;
     std::vector<std::vector<std::string>> rows;
     // Indexes that SQLite made for a constraint have no SQL: they are the table's own.
     schema_rows(con,

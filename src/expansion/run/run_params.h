@@ -39,6 +39,13 @@ struct run_params {
     // entry point's log arrives when the run ends), each setting once, the
     // source query only when it is what runs.
     bool live_log = false;
+    // PRAGMA secure_delete = FAST for the run: the old output table is dropped
+    // without writing zeros over all its pages first, and without copying
+    // them all into the rollback journal for that; the new table fills the
+    // freed pages. Where SQLite is built to zero them (Debian's), a drop of a
+    // 20M-row table takes 0.25 s instead of 1.5 s, with no 587 MB journal,
+    // and cannot be interrupted either way, being one step of SQLite's.
+    bool quick_drop = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).
     int synchronous = 0;

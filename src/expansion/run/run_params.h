@@ -42,9 +42,9 @@ struct run_params {
     // PRAGMA secure_delete = FAST for the run: the old output table is dropped
     // without writing zeros over all its pages first, and without copying
     // them all into the rollback journal for that; the new table fills the
-    // freed pages. Where SQLite is built to zero them (Debian's), a drop of a
-    // 20M-row table takes 0.25 s instead of 1.5 s, with no 587 MB journal,
-    // and cannot be interrupted either way, being one step of SQLite's.
+    // freed pages. Where SQLite is built to zero them (Debian's), overwriting
+    // a 20M-row table took 0.23 s instead of 2.2 s, without a 587 MB journal;
+    // the drop is one step of SQLite's, which no interrupt can cut short.
     bool quick_drop = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).

@@ -10,13 +10,13 @@
 // What the replace of the old output table takes with it or leaves pointing at
 // the new one, for the run's warning.
 struct old_output_dependents {
-    // There is a table of that name, which the run drops.
-    bool exists = false;
     // The old table's own indexes and triggers, dropped with it: "index 'i'",
     // "trigger 't'", in the order of the schema.
     std::vector<std::string> dropped;
     // The other tables whose foreign keys name out_table.
     std::vector<std::string> referring_tables;
+    // There is a table of that name, which the run drops.
+    bool exists = false;
 };
 
 // Looks at the table that the run is about to replace, in its transaction

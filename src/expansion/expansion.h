@@ -108,8 +108,9 @@ int expand_callback(void* data, int argc, char** argv, char** col_names);
 // These two throw C++ exceptions, so they keep C++ linkage.
 
 // Drops and recreates the output table, with rid and the position column of
-// the given declared types, and its running id and rid under the names given. On failure it closes the connection and throws
-// expansion_error, which the entry point turns into an R error.
+// the given declared types, and its running id and rid under the names given.
+// On failure it closes the connection and throws expansion_error, which the
+// entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,

@@ -10,8 +10,8 @@
 
 // The output table's column definitions in parentheses, as CREATE TABLE takes
 // them: id (the primary key), rid (both under the names given), the position
-// (of these declared types),
-// the copy columns with their declared types, the expansion columns.
+// (of these declared types), the copy columns with their declared types, the
+// expansion columns.
 std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,

@@ -57,8 +57,7 @@ std::string one_statement_sql(const run_params& params, bool source_is_table) {
     // The R function's rid is the id as the source has it: read where it is,
     // not through the positions table.
     const std::string rid = params.checked_values ? source.names[0] : "p.rid";
-    return "INSERT OR FAIL INTO " +
-           insert_columns(params) +
-           " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from +
+    return "INSERT OR FAIL INTO " + insert_columns(params) + " SELECT NULL, " + rid + ", p.pos" +
+           values + " FROM " + source.from +
            " AS s CROSS JOIN " + positions_table_name + "(" + arguments + ") AS p;";
 }

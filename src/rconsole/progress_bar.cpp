@@ -7,7 +7,7 @@ namespace {
 
 // Counts are doubles, which R would print as 2e+06.
 const char* const bar_format =
-    "{cli::pb_status}{cli::pb_bar} {format(cli::pb_current, big.mark = ',', scientific = FALSE)}/"
+    "{cli::pb_bar} {format(cli::pb_current, big.mark = ',', scientific = FALSE)}/"
     "{format(cli::pb_total, big.mark = ',', scientific = FALSE)} positions | "
     "{format(round(cli::pb_rate_raw), big.mark = ',', scientific = FALSE)}/s | "
     "ETA {cli::pb_eta}";
@@ -45,11 +45,13 @@ void create(cli_call& call) {
 
 void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
 
-// cli puts the status into the bar's line as a value, never reading it as a
-// template, so that a table's name cannot run code.
+// The status alone in the line, then the bar again, each drawn at once. cli
+// puts the status into the line as a value, never reading it as a template,
+// so that a table's name cannot run code.
 void set_status(cli_call& call) {
     cli_progress_set_status(call.bar, call.text);
-    if (call.text[0] != '\0') cli_progress_update(call.bar, -1, 0, 1);
+    cli_progress_set_format(call.bar, "%s", call.text[0] != '\0' ? "{cli::pb_status}" : bar_format);
+    cli_progress_update(call.bar, -1, 0, 1);
 }
 
 void finish_bar(cli_call& call) { cli_progress_done(call.bar); }

@@ -47,11 +47,10 @@ run_outcome run_expansion(const run_params& params) {
     if (params.verbose) r_print("[expand_table] Opening Database\n");
     check_file_not_shared(params.db_path);
     // Declared in this order so that the log streams outlive the connection.
-    basic_rostream<char, std::char_traits<char> > console_log;
+    basic_rostream<char, std::char_traits<char> > console_log(params.live_log);
     std::ostringstream hidden_log;
     std::ostream& log_stream = params.reports_in_warning ? static_cast<std::ostream&>(hidden_log)
                                                          : console_log;
-    if (params.live_log) console_log << std::unitbuf;
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
     con.lock_wait_ms = params.lock_wait_ms;
     con.log_sync_once = params.live_log;
@@ -85,9 +84,8 @@ run_outcome run_expansion(const run_params& params) {
                 bar = std::make_unique<r_progress_bar>(progress_total(con, written, survey));
             }
             // Dropping a large table takes seconds and moves no position.
-            if (bar && old_output.exists) {
-                bar->show_status("Replacing the old table '" + params.out_table + "' | ");
-            }
+            const bool replacing = bar && old_output.exists;
+            if (replacing) bar->show_status("Replacing the old table '" + params.out_table + "'");
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
                 create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
@@ -95,7 +93,7 @@ run_outcome run_expansion(const run_params& params) {
                                     written.rid_type, position_type(written),
                                     written.out_id_col, written.rid_col);
             }
-            if (bar) bar->show_status("");
+            if (replacing) bar->show_status("");
             method->prepare(written, last_id);
             if (params.verbose && method->reads_query()) print_sql(query);
 

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_EXPANSION_H
-#define QUORVANE_EXPANSION_H
+#ifndef QUORVANE_EXPANSION_EXPANSION_H
+#define QUORVANE_EXPANSION_EXPANSION_H
 
 #include "r_api.h"
 
@@ -79,9 +79,8 @@ SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 
-}
-
-// These two throw C++ exceptions, so they keep C++ linkage.
+// These two throw C++ exceptions to their C++ callers; C linkage only keeps
+// their names plain in the library.
 
 // Drops and recreates the output table, with rid and the position column of
 // the given declared types. On failure it closes the connection and throws
@@ -99,5 +98,7 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
                               std::list<std::string> exp_cols, bool verbose);
+
+}
 
 #endif

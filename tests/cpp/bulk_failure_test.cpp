@@ -1,4 +1,4 @@
-#include "expansion/methods/expansion_method.h"
+#include "expansion/run/make_expansion_method.h"
 #include "expansion/core/expansion_error.h"
 #include "expansion/core/source_query.h"
 

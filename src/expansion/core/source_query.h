@@ -1,5 +1,5 @@
-#ifndef QUORVANE_SOURCE_QUERY_H
-#define QUORVANE_SOURCE_QUERY_H
+#ifndef QUORVANE_EXPANSION_CORE_SOURCE_QUERY_H
+#define QUORVANE_EXPANSION_CORE_SOURCE_QUERY_H
 
 #include "expansion/core/run_params.h"
 

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_ENTRY_FAILURE_H
-#define QUORVANE_ENTRY_FAILURE_H
+#ifndef QUORVANE_EXPANSION_ENTRY_ENTRY_FAILURE_H
+#define QUORVANE_EXPANSION_ENTRY_ENTRY_FAILURE_H
 
 #include "expansion/core/expansion_error.h"
 #include "rconsole/rconsole.h"

@@ -5,7 +5,6 @@
 #include "expansion/core/expansion_error.h"
 #include "expansion/run/expansion_run.h"
 #include "expansion/entry/call_arguments.h"
-#include "expansion/entry/method_name.h"
 #include "rconsole/rconsole.h"
 
 #include <climits>

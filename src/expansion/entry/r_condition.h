@@ -1,5 +1,5 @@
-#ifndef QUORVANE_R_CONDITION_H
-#define QUORVANE_R_CONDITION_H
+#ifndef QUORVANE_EXPANSION_ENTRY_R_CONDITION_H
+#define QUORVANE_EXPANSION_ENTRY_R_CONDITION_H
 
 #include "expansion/core/expansion_error.h"
 

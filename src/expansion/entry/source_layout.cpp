@@ -46,13 +46,14 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     sqlite_con con(layout.file, log, 0);
     // Read-write (SQLite falls back to reading a file it may not write), so
     // that a journal left by a crash is rolled back rather than refused.
-    open_database(con, SQLITE_OPEN_READWRITE);
+    open_database(con, SQLITE_OPEN_READWRITE, true);
     // The file is read only here, so a folder or a file that vanished is first noticed now.
     if (!con.exec_callback(tables_query, add_table, &layout)) {
         check_lock_wait(con);
         if (con.last_result == SQLITE_CANTOPEN) {
+            const std::string reason = sqlite3_errmsg(con.db);
             con.close();
-            throw expansion_error(cannot_open_message(db_path));
+            throw expansion_error(cannot_open_message(db_path, reason));
         }
         close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }

@@ -30,9 +30,4 @@ public:
     expand_job job{};
 };
 
-// The method that params.method names, on con; params outlives it and may
-// still learn the kind of its positions (read_position_kind) before prepare.
-std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
-                                                        const run_params& params);
-
 #endif

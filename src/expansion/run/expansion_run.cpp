@@ -3,11 +3,12 @@
 #include "expansion/expansion.h"
 #include "expansion/source/source_row_reader.h"
 #include "expansion/core/expansion_error.h"
-#include "expansion/methods/expansion_method.h"
+#include "expansion/run/make_expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/replace_output_table.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
-#include "expansion/run/output_table.h"
+#include "expansion/run/open_output_for_append.h"
 #include "expansion/run/progress_total.h"
 #include "expansion/core/print_sql.h"
 #include "expansion/run/shared_file_check.h"
@@ -51,7 +52,7 @@ run_outcome run_expansion(const run_params& params) {
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
-        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, params.checked_values);
         apply_run_settings(con, params);
         const std::string query = source_query(params);
         check_source_query(con, query, params.out_table);
@@ -78,9 +79,7 @@ run_outcome run_expansion(const run_params& params) {
             const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
-                create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
-                                    written.copy_types, written.exp_cols, written.verbose,
-                                    written.rid_type, position_type(written));
+                replace_output_table(con, written);
             }
             method->prepare(written, last_id);
             if (params.verbose) print_sql(query);

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_EXPANSION_RUN_H
-#define QUORVANE_EXPANSION_RUN_H
+#ifndef QUORVANE_EXPANSION_RUN_EXPANSION_RUN_H
+#define QUORVANE_EXPANSION_RUN_EXPANSION_RUN_H
 
 #include "expansion/core/run_params.h"
 

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_OLD_OUTPUT_CHECK_H
-#define QUORVANE_OLD_OUTPUT_CHECK_H
+#ifndef QUORVANE_EXPANSION_RUN_OLD_OUTPUT_CHECK_H
+#define QUORVANE_EXPANSION_RUN_OLD_OUTPUT_CHECK_H
 
 #include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"

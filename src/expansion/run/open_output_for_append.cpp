@@ -1,6 +1,7 @@
 #include "expansion/core/expansion_error.h"
 #include "expansion/core/lock_wait_policy.h"
-#include "expansion/run/output_table.h"
+#include "expansion/run/create_output_table.h"
+#include "expansion/run/open_output_for_append.h"
 #include "expansion/core/step_failure.h"
 #include "rconsole/rconsole.h"
 #include "sqlite/quote_identifier.h"

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_PROGRESS_TOTAL_H
-#define QUORVANE_PROGRESS_TOTAL_H
+#ifndef QUORVANE_EXPANSION_RUN_PROGRESS_TOTAL_H
+#define QUORVANE_EXPANSION_RUN_PROGRESS_TOTAL_H
 
 #include "expansion/core/run_params.h"
 #include "expansion/run/source_survey.h"

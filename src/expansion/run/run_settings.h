@@ -1,5 +1,5 @@
-#ifndef QUORVANE_RUN_SETTINGS_H
-#define QUORVANE_RUN_SETTINGS_H
+#ifndef QUORVANE_EXPANSION_RUN_RUN_SETTINGS_H
+#define QUORVANE_EXPANSION_RUN_RUN_SETTINGS_H
 
 #include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"

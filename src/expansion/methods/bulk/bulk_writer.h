@@ -1,5 +1,5 @@
-#ifndef QUORVANE_BULK_WRITER_H
-#define QUORVANE_BULK_WRITER_H
+#ifndef QUORVANE_EXPANSION_METHODS_BULK_BULK_WRITER_H
+#define QUORVANE_EXPANSION_METHODS_BULK_BULK_WRITER_H
 
 #include "expansion/methods/bulk/bulk_insert_sql.h"
 #include "expansion/source/source_row.h"

@@ -1,4 +1,4 @@
-#include "expansion/methods/expansion_method.h"
+#include "expansion/run/make_expansion_method.h"
 
 #include "expansion/methods/bulk/bulk_method.h"
 #include "expansion/methods/rows/rows_method.h"

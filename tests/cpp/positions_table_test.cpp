@@ -120,3 +120,19 @@ TEST_F(PositionsTable, RefusesACallWithoutEveryArgument) {
     EXPECT_NE(sqlite3_prepare_v2(con.db, sql.c_str(), -1, &select, nullptr), SQLITE_OK);
     sqlite3_finalize(select);
 }
+
+// A cursor that cannot be made (its rows' vectors cannot be sized) ends the
+// statement with an error instead of throwing through SQLite's frames.
+TEST_F(PositionsTable, AThrowWhileOpeningACursorEndsTheStatementWithAnError) {
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(con.db,
+                                 ("SELECT pos FROM " + std::string(positions_table_name) +
+                                  "(1, 1, 2, 1, 1);").c_str(),
+                                 -1, &select, nullptr),
+              SQLITE_OK);
+    feed.exp_count = static_cast<std::size_t>(-1);
+    EXPECT_EQ(sqlite3_step(select), SQLITE_ERROR);
+    feed.exp_count = 2;
+    sqlite3_finalize(select);
+    EXPECT_EQ(rows("1, 1, 2, 1, 1").size(), 2u);
+}

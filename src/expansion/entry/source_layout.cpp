@@ -6,6 +6,7 @@
 #include "expansion/run/shared_file_check.h"
 #include "expansion/core/step_failure.h"
 #include "expansion/core/lock_wait_policy.h"
+#include "sqlite/callback_guard.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/sqlite_con.h"
 
@@ -20,16 +21,20 @@ const char* const tables_query =
     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE;";
 
 int add_table(void* data, int, char** values, char**) {
-    static_cast<source_layout*>(data)->tables.emplace_back(values[0] ? values[0] : "");
-    return 0;
+    return sqlite::guarded_callback([&] {
+        static_cast<source_layout*>(data)->tables.emplace_back(values[0] ? values[0] : "");
+        return 0;
+    });
 }
 
 // A row of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
 int add_column(void* data, int, char** values, char**) {
-    auto* layout = static_cast<source_layout*>(data);
-    layout->columns.emplace_back(values[1] ? values[1] : "");
-    layout->types.emplace_back(values[2] ? values[2] : "");
-    return 0;
+    return sqlite::guarded_callback([&] {
+        auto* layout = static_cast<source_layout*>(data);
+        layout->columns.emplace_back(values[1] ? values[1] : "");
+        layout->types.emplace_back(values[2] ? values[2] : "");
+        return 0;
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/core/lock_wait_policy.h"
+#include "sqlite/callback_guard.h"
 
 #include <new>
 #include <string>
@@ -86,8 +87,16 @@ int open(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
     if (memory == nullptr) return SQLITE_NOMEM;
     auto* cursor = new (memory) positions_cursor();
     const std::size_t exp_count = reinterpret_cast<positions_vtab*>(base)->feed->exp_count;
-    cursor->row.exp.resize(exp_count);
-    cursor->row.exp_present.resize(exp_count);
+    const int result = sqlite::guarded_callback([&] {
+        cursor->row.exp.resize(exp_count);
+        cursor->row.exp_present.resize(exp_count);
+        return SQLITE_OK;
+    });
+    if (result != SQLITE_OK) {
+        cursor->~positions_cursor();
+        sqlite3_free(memory);
+        return result;
+    }
     *out = &cursor->base;
     return SQLITE_OK;
 }
@@ -114,7 +123,7 @@ int stop_if_due(const positions_feed& feed) {
     return lock_wait_ended(*feed.con) ? SQLITE_ABORT : SQLITE_OK;
 }
 
-int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
+int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     positions_cursor& cursor = cursor_of(base);
     positions_feed& feed = *vtab_of(base).feed;
     cursor.done = true;
@@ -135,6 +144,10 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** arg
     cursor.done = false;
     ++feed.job->row_count;
     return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
+    return sqlite::guarded_callback([&] { return read_arguments(base, argv); });
 }
 
 int next(sqlite3_vtab_cursor* base) {

@@ -9,6 +9,7 @@
 #include "expansion/source/source_row_reader.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
+#include "expansion/values/shown_value.h"
 #include "sqlite/statement_handle.h"
 
 #include <cmath>
@@ -17,10 +18,6 @@
 #include <vector>
 
 namespace {
-
-const char* value_text(sqlite3_value* value) {
-    return reinterpret_cast<const char*>(sqlite3_value_text(value));
-}
 
 // Whether the rows method reads this REAL as another double: its 15-digit
 // text, the form that it reads, read back. A text that overflows is read with

@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* value_text(sqlite3_value* value) {
-    return reinterpret_cast<const char*>(sqlite3_value_text(value));
-}
-
 // A bound of the entry point's reading that is neither an INTEGER nor a whole
 // REAL: the leading digits of its text. whole says whether that is its whole
 // value (not for 3.5, nor for 1e20, beyond 64 bits).

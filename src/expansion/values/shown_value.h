@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <string>
 
+// The text of a value, as SQLite converts it (a BLOB's bytes as text, which
+// changes the value's storage class for whatever reads it next).
+inline const char* value_text(sqlite3_value* value) {
+    return reinterpret_cast<const char*>(sqlite3_value_text(value));
+}
+
 // A source value in a log line or a message keeps at most this many characters.
 constexpr std::size_t shown_value_characters = 200;
 

@@ -5,6 +5,7 @@
 #include "expansion/core/source_query.h"
 #include "expansion/values/declared_type.h"
 #include "expansion/values/range_span.h"
+#include "expansion/values/text_chars.h"
 #include "sqlite/statement_handle.h"
 
 namespace {
@@ -16,10 +17,7 @@ constexpr double longest_mean = 16;
 
 bool has_constraint(const std::string& type) {
     std::size_t end = type.size();
-    while (end > 0 && (type[end - 1] == ' ' || type[end - 1] == '\t' || type[end - 1] == '\n' ||
-                       type[end - 1] == '\r' || type[end - 1] == '\f')) {
-        --end;
-    }
+    while (end > 0 && is_blank(type[end - 1])) --end;
     return declared_type(type).size() != end;
 }
 

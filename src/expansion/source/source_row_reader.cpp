@@ -169,8 +169,12 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
     return true;
 }
 
-bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                                   std::int64_t& first_position, std::int64_t& last_position) {
+// Inline: read_row reads a range for every source row of the bulk ways.
+[[gnu::always_inline]] inline bool source_row_reader::range_of(sqlite3_value* id,
+                                                               sqlite3_value* first,
+                                                               sqlite3_value* last,
+                                                               std::int64_t& first_position,
+                                                               std::int64_t& last_position) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
     if (first_type == SQLITE_INTEGER && last_type == SQLITE_INTEGER &&
@@ -182,6 +186,11 @@ bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqli
     }
     if (first_position > last_position) ++findings_.inverted_range_rows;
     return true;
+}
+
+bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                                   std::int64_t& first_position, std::int64_t& last_position) {
+    return range_of(id, first, last, first_position, last_position);
 }
 
 bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* value,
@@ -196,7 +205,7 @@ bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* 
 
 bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                                  sqlite3_value* const* exp, source_row& row) {
-    if (!read_range(id, first, last, row.first, row.last)) return false;
+    if (!range_of(id, first, last, row.first, row.last)) return false;
     const double positions = range_positions(row.first, row.last);
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
@@ -207,6 +216,13 @@ bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite
         if (row.exp_present[i]) row.exp[i] = expansion_double(exp[i], type) / positions;
     }
     return true;
+}
+
+bool source_row_reader::read_plain_texts(const char* first, const char* last,
+                                         std::int64_t& first_position,
+                                         std::int64_t& last_position) const {
+    return params_.positions == position_kind::numbers && plain_integer(first, first_position) &&
+           plain_integer(last, last_position);
 }
 
 std::int64_t source_row_reader::read_text_bound(const char* text) {

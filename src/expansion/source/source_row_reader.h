@@ -43,6 +43,12 @@ public:
     bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                     std::int64_t& first_position, std::int64_t& last_position);
 
+    // The bounds from sqlite3_exec's texts where both are plain integers (the
+    // usual bounds), which every reading takes as those numbers; false,
+    // with nothing read, for any other.
+    bool read_plain_texts(const char* first, const char* last, std::int64_t& first_position,
+                          std::int64_t& last_position) const;
+
     // The bounds from their texts alone, as sqlite3_exec hands them: the
     // entry point's reading, numbers by their leading digits; counts nothing.
     static std::int64_t read_text_bound(const char* text);
@@ -66,6 +72,8 @@ public:
     const run_params& params() const { return params_; }
 
 private:
+    bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                  std::int64_t& first_position, std::int64_t& last_position);
     bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                            std::int64_t& first_position, std::int64_t& last_position);
     bool refuse(const std::string& refusal);

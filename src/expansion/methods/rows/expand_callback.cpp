@@ -79,6 +79,9 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
 // refused what it refuses and counted what it counts), or from the texts
 // alone.
 void read_range(const expand_job& job, char** argv, std::int64_t& first, std::int64_t& last) {
+    if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+        return;
+    }
     if (job.reader == nullptr || job.source == nullptr) {
         first = source_row_reader::read_text_bound(argv[1]);
         last = source_row_reader::read_text_bound(argv[2]);

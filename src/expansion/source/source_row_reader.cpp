@@ -225,6 +225,16 @@ bool source_row_reader::read_plain_texts(const char* first, const char* last,
            plain_integer(last, last_position);
 }
 
+bool source_row_reader::check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                                  sqlite3_value* const* exp, std::size_t exp_count,
+                                  std::int64_t& first_position, std::int64_t& last_position) {
+    if (!range_of(id, first, last, first_position, last_position)) return false;
+    for (std::size_t i = 0; i < exp_count; ++i) {
+        if (!check_expansion_value(id, exp[i], i)) return false;
+    }
+    return true;
+}
+
 std::int64_t source_row_reader::read_text_bound(const char* text) {
     std::int64_t value;
     if (plain_integer(text, value)) return value;

@@ -39,6 +39,12 @@ public:
     bool read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                   sqlite3_value* const* exp, source_row& row);
 
+    // As read_row, but with the range alone read: the expansion values are
+    // only checked (the rows method's pass, whose writes read them as text).
+    bool check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                   sqlite3_value* const* exp, std::size_t exp_count,
+                   std::int64_t& first_position, std::int64_t& last_position);
+
     // The range alone, as read_row reads and counts it.
     bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                     std::int64_t& first_position, std::int64_t& last_position);

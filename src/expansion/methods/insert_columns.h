@@ -1,7 +1,7 @@
-#ifndef QUORVANE_INSERT_COLUMNS_H
-#define QUORVANE_INSERT_COLUMNS_H
+#ifndef QUORVANE_EXPANSION_METHODS_INSERT_COLUMNS_H
+#define QUORVANE_EXPANSION_METHODS_INSERT_COLUMNS_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <list>
 #include <string>

@@ -1,25 +1,26 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
-#include "expansion/run/checked_values.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/methods/expansion_method.h"
+#include "expansion/source/source_row_reader.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/run/make_expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/replace_output_table.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
-#include "expansion/run/output_table.h"
+#include "expansion/run/open_output_for_append.h"
 #include "expansion/run/progress_total.h"
-#include "expansion/run/print_sql.h"
+#include "expansion/core/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
 #include "expansion/run/run_settings.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 #include "expansion/run/source_survey.h"
-#include "expansion/run/step_failure.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
 #include <memory>
@@ -56,7 +57,7 @@ run_outcome run_expansion(const run_params& params) {
     con.log_sync_once = params.live_log;
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
-        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, params.checked_values);
         apply_run_settings(con, params);
         const std::string query = source_query(params);
         check_source_query(con, query, params.out_table);
@@ -78,7 +79,8 @@ run_outcome run_expansion(const run_params& params) {
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
-            const source_survey_counts survey = survey_before_write(con, written);
+            source_survey_counts survey = survey_before_write(con, written);
+            method->job.findings = std::move(survey.findings);
             std::unique_ptr<r_progress_bar> bar;
             if (params.progress) {
                 bar = std::make_unique<r_progress_bar>(progress_total(con, written, survey));
@@ -88,10 +90,7 @@ run_outcome run_expansion(const run_params& params) {
             if (replacing) bar->show_status("Replacing the old table '" + params.out_table + "'");
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
-                create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
-                                    written.copy_types, written.exp_cols, written.verbose,
-                                    written.rid_type, position_type(written),
-                                    written.out_id_col, written.rid_col);
+                replace_output_table(con, written);
             }
             if (replacing) bar->show_status("");
             method->prepare(written, last_id);
@@ -108,9 +107,10 @@ run_outcome run_expansion(const run_params& params) {
             check_run_completed(con, job, query_error);
             commit_run(con);
             outcome.row_count = job.row_count;
-            outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
-            outcome.warning = run_warning(
-                gather_findings(job, survey, old_output, params.reports_in_warning));
+            outcome.written_rows =
+                job.row_count - static_cast<std::int64_t>(job.findings.failed_inserts);
+            outcome.warning = run_warning(job.findings, job.row_count, old_output,
+                                          params.reports_in_warning);
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

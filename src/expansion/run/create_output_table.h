@@ -1,17 +1,14 @@
-#ifndef QUORVANE_OUTPUT_TABLE_H
-#define QUORVANE_OUTPUT_TABLE_H
+#ifndef QUORVANE_EXPANSION_RUN_CREATE_OUTPUT_TABLE_H
+#define QUORVANE_EXPANSION_RUN_CREATE_OUTPUT_TABLE_H
 
-#include "expansion/run/run_params.h"
-#include "sqlite/sqlite_con.h"
-
-#include <cstdint>
 #include <list>
 #include <string>
 
 // The output table's column definitions in parentheses, as CREATE TABLE takes
 // them: id (the primary key), rid (both under the names given), the position
 // (of these declared types), the copy columns with their declared types, the
-// expansion columns.
+// expansion columns. The table itself is made by create_output_table
+// (expansion.h).
 std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,
@@ -20,13 +17,5 @@ std::string output_table_columns(const std::string& pos_col,
                                  const std::string& pos_type = "INTEGER",
                                  const std::string& id_col = "id",
                                  const std::string& rid_col = "rid");
-
-// The run's output table when it adds to what is there: an existing one must
-// have exactly the columns (names, order, declared types, primary key) that
-// the run would create, or the run stops with expansion_error before
-// anything changed; last_id takes its largest id (0 when it has none).
-// False, with nothing done, when there is no such table: the run creates it.
-bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
-                            std::int64_t& last_id);
 
 #endif

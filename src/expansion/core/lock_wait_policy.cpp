@@ -1,6 +1,6 @@
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/lock_wait_policy.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 #include <locale>
 #include <sstream>

@@ -241,10 +241,12 @@ std::int64_t source_row_reader::read_text_bound(const char* text) {
     return read_integer(text);
 }
 
-double source_row_reader::read_expansion_text(const char* text, sqlite3_value* typed) {
+double source_row_reader::read_expansion_text(const char* text, sqlite3_stmt* source,
+                                              int column) {
     const double value = read_double(text);
-    if (std::isinf(value) && typed != nullptr && sqlite3_value_type(typed) == SQLITE_FLOAT) {
-        return sqlite3_value_double(typed);
+    if (std::isinf(value) && source != nullptr &&
+        sqlite3_column_type(source, column) == SQLITE_FLOAT) {
+        return sqlite3_column_double(source, column);
     }
     return value;
 }

@@ -64,8 +64,9 @@ public:
     bool check_expansion_value(sqlite3_value* id, sqlite3_value* value, std::size_t column);
 
     // An expansion value of the rows method from its text; a REAL whose
-    // 15-digit text overflows, from typed (null: the text alone).
-    static double read_expansion_text(const char* text, sqlite3_value* typed);
+    // 15-digit text overflows, from column of the source statement (null:
+    // the text alone), which is asked only then.
+    static double read_expansion_text(const char* text, sqlite3_stmt* source, int column);
 
     // The id into rid: exactly as the source holds it (the R function), or
     // as the rows method reads it, an integer.

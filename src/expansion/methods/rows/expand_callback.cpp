@@ -45,9 +45,7 @@ void bind_copy_value(const expand_job& job, sqlite::sqlite_stmt& stmt, std::uint
 
 // An expansion value from its text; where the text overflows, from the REAL itself.
 double read_expansion_value(const expand_job& job, const char* text, std::uint32_t column) {
-    return source_row_reader::read_expansion_text(
-        text, job.source != nullptr ? sqlite3_column_value(job.source, static_cast<int>(column))
-                                    : nullptr);
+    return source_row_reader::read_expansion_text(text, job.source, static_cast<int>(column));
 }
 
 // sqlite_stmt::step without its error line, which record_failed_insert writes

@@ -1,4 +1,12 @@
-test_that("the entry point's verbose run prints its progress lines first and the log text when it ends", {
+# The lines of the statements that a verbose run over source_db() prints.
+create_line <- paste0(
+  "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, ",
+  "\"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'")
+insert_line <- paste0("[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", ",
+                      "\"amt\") VALUES (?, ?, ?, ?, ?);'")
+select_line <- "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'"
+
+test_that("the entry point's verbose run prints its progress lines first and the log text last", {
   path <- source_db()
   output <- capture.output(count <- expand_native(path, verbose = TRUE))
   expect_identical(count, 3L)
@@ -7,10 +15,10 @@ test_that("the entry point's verbose run prints its progress lines first and the
   expect_equal(output, c(
     "[expand_table] Opening Database",
     "[expand_table] Drop table success.",
-    "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, \"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'",
+    create_line,
     "[expand_table] Create table success.",
-    "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'",
-    "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
+    insert_line,
+    select_line,
     "[expand_table] Closing database.",
     "[expand_table] Finished.",
     "[sqlite_con] Connection opened.",
@@ -28,15 +36,13 @@ test_that("the entry point's verbose run prints its progress lines first and the
   ))
 })
 
-test_that("the R function's verbose run is a log in time order: each step once, when it happens, and the rows and seconds last", {
-  create <- "[expand_table] SQL: 'CREATE TABLE IF NOT EXISTS \"out\" (id INTEGER , rid INTEGER, \"pos\" INTEGER, \"x\" TEXT, \"amt\" REAL, PRIMARY KEY(id));'"
-  select <- "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'"
-  writer_insert <- "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'"
+test_that("the R function's verbose log is in time order, each step once, rows and seconds last", {
+  writer_insert <- paste0("[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", ",
+                          "\"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'")
   # What each way runs: the source query is shown only where it is read.
   statements <- list(
-    rows = c("[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'",
-             select),
-    "bulk writer" = c(writer_insert, select,
+    rows = c(insert_line, select_line),
+    "bulk writer" = c(writer_insert, select_line,
                       "[expand_table] Multi-row insert statements prepared: 1."),
     "bulk one statement" = c(writer_insert, paste0(
       "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") SELECT ",
@@ -56,7 +62,7 @@ test_that("the R function's verbose run is a log in time order: each step once, 
       "[sqlite_con] Begin Database transaction.",
       "[sqlite_con] drop_table 'out' success.",
       "[expand_table] Drop table success.",
-      create,
+      create_line,
       "[sqlite_con] Table creation success.",
       "[expand_table] Create table success.",
       statements[[method]],
@@ -66,7 +72,8 @@ test_that("the R function's verbose run is a log in time order: each step once, 
       "[sqlite_con] Database connection closed.",
       "[sqlite_con] Destructed."
     ), info = method)
-    expect_match(output[[last]], "^\\[expand_table\\] Finished: 4 rows written in [0-9]+\\.[0-9]{2} s\\.$",
+    expect_match(output[[last]],
+                 "^\\[expand_table\\] Finished: 4 rows written in [0-9]+\\.[0-9]{2} s\\.$",
                  info = method)
   }
 })

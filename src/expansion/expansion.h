@@ -44,6 +44,12 @@ struct expand_job {
     // Positions whose insert failed, and SQLite's message for the first of them.
     std::uint64_t failed_count;
     std::string first_failure;
+    // Positions whose insert SQLite reports as no change: a trigger's RAISE(IGNORE).
+    std::uint64_t ignored_rows = 0;
+    // Ids after the output table's largest (INT64_MAX - largest); a method
+    // that would need more sets ids_ran_out and stops.
+    std::uint64_t ids_left = UINT64_MAX;
+    bool ids_ran_out = false;
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown;
     bool interrupted;

@@ -49,6 +49,7 @@ run_findings gather_findings(const expand_job& job, const source_survey_counts& 
     findings.old_output = old_output;
     findings.attempted_rows = job.row_count;
     findings.failed_inserts = job.failed_count;
+    findings.ignored_rows = job.ignored_rows;
     // Counted by the method, which skipped them.
     findings.null_bound_rows = job.null_bound_rows;
     // Counted by the pass before the write, or by the method's own read where
@@ -78,6 +79,12 @@ std::string run_warning(const run_findings& findings) {
         parts.push_back(std::to_string(findings.failed_inserts) + " of " +
                         std::to_string(findings.attempted_rows) +
                         " attempted rows were not inserted");
+    }
+    if (findings.ignored_rows > 0) {
+        parts.push_back(std::to_string(findings.ignored_rows) + " of " +
+                        std::to_string(findings.attempted_rows) +
+                        " attempted rows were not written: a trigger of the output table "
+                        "ignored them");
     }
     if (findings.null_bound_rows > 0) {
         parts.push_back(std::to_string(findings.null_bound_rows) +

@@ -18,6 +18,7 @@ using column_counts = std::vector<std::pair<std::string, std::uint64_t>>;
 struct run_findings {
     std::int64_t attempted_rows = 0;
     std::uint64_t failed_inserts = 0;
+    std::uint64_t ignored_rows = 0;
     std::uint64_t null_bound_rows = 0;
     std::uint64_t inverted_range_rows = 0;
     std::uint64_t fractional_bound_rows = 0;

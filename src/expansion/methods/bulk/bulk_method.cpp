@@ -7,6 +7,7 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/run/append_target.h"
 #include "sqlite/statement_handle.h"
 
 #include <vector>
@@ -35,6 +36,7 @@ public:
     void prepare(const run_params&, std::int64_t last_id) override {
         job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()));
+        job.ids_left = ids_left(last_id);
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
         }

@@ -1,6 +1,7 @@
 #include "expansion/methods/rows/rows_method.h"
 
 #include "expansion/methods/source_read_end.h"
+#include "expansion/run/append_target.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
 
@@ -39,6 +40,7 @@ public:
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data());
         job.date_positions = params.date_positions;
+        job.ids_left = ids_left(last_id);
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the

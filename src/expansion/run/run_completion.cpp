@@ -59,8 +59,10 @@ void refuse_run_without_rows(const run_findings& findings, const run_params& par
     if (inverted > 0) {
         reasons.push_back(std::to_string(inverted) + " with a last position before the first");
     }
-    throw expansion_error("the source has " + std::to_string(nulls + inverted) +
-                              " rows and none of them expands (" + reasons[0] +
+    const std::uint64_t rows = nulls + inverted;
+    throw expansion_error("the source has " + std::to_string(rows) +
+                              (rows == 1 ? " row and it does not expand (" :
+                                           " rows and none of them expands (") + reasons[0] +
                               (reasons.size() > 1 ? ", " + reasons[1] : "") +
                               "); nothing was changed.",
                           failure_kind::source);

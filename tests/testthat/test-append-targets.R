@@ -22,7 +22,8 @@ append_each_way <- function(rows, sql, options = r_function) {
     outcome <- run_outcome(expand_with(copy, way, append = TRUE, options = options))
     list(outcome = outcome, before = before, after = file_state(copy),
          out = read_sql(copy, "SELECT CAST(id AS TEXT) AS id, * FROM out ORDER BY out.id")[-2],
-         integrity = integrity(copy), src_kept = identical(before$rows$src, file_state(copy)$rows$src))
+         integrity = integrity(copy),
+         src_kept = identical(before$rows$src, file_state(copy)$rows$src))
   })
 }
 
@@ -30,7 +31,8 @@ test_that("tables that number otherwise get the ids after their largest id from 
   columns <- "rid INTEGER, pos INTEGER, x TEXT, amt REAL"
   targets <- list(
     descending = sprintf("CREATE TABLE out (id INTEGER PRIMARY KEY DESC, %s)", columns),
-    autoincrement = c(sprintf("CREATE TABLE out (id INTEGER PRIMARY KEY AUTOINCREMENT, %s)", columns),
+    autoincrement = c(sprintf("CREATE TABLE out (id INTEGER PRIMARY KEY AUTOINCREMENT, %s)",
+                              columns),
                       old_rows, "UPDATE sqlite_sequence SET seq = 100"),
     without_rowid = sprintf("CREATE TABLE out (id INTEGER PRIMARY KEY, %s) WITHOUT ROWID", columns))
   added <- data.frame(id = as.character(6:10), rid = c(1L, 1L, 1L, 2L, 2L),
@@ -83,7 +85,8 @@ test_that("a table's own NOT NULL, CHECK and generated columns fail the same row
 test_that("rows that a trigger ignores are not counted as written, in every way", {
   trigger <- c(paste("CREATE TABLE out (id INTEGER PRIMARY KEY, rid INTEGER, pos INTEGER, x TEXT,",
                      "amt REAL)"), old_rows,
-               "CREATE TRIGGER skip BEFORE INSERT ON out WHEN NEW.pos = 4 BEGIN SELECT RAISE(IGNORE); END")
+               paste("CREATE TRIGGER skip BEFORE INSERT ON out WHEN NEW.pos = 4",
+                     "BEGIN SELECT RAISE(IGNORE); END"))
   for (result in append_each_way(appended_rows, trigger)) {
     expect_equal(result$outcome$value, 4L)
     expect_equal(result$outcome$warnings, paste(
@@ -140,7 +143,7 @@ test_that("a table with fewer ids left than the run writes is refused, and nothi
   }
 })
 
-test_that("an id of another type of a numeric affinity appends to rid, as 1L and 1 are one number", {
+test_that("an id of another numeric affinity appends to rid, as 1L and 1 are one number", {
   path <- source_db(appended_rows)
   run_sql(path, c(paste("CREATE TABLE out (id INTEGER PRIMARY KEY, rid REAL, pos INTEGER, x TEXT,",
                         "amt REAL)"), "INSERT INTO out VALUES (1, 0.5, 0, 'old', 0)"))

@@ -1,4 +1,4 @@
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/entry/source_layout.h"
 
 #include "test_db.h"

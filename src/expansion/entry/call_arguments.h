@@ -1,7 +1,7 @@
 #ifndef QUORVANE_CALL_ARGUMENTS_H
 #define QUORVANE_CALL_ARGUMENTS_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "r_api.h"
 
 // The message of the first of the nine argument checks that fails, or null.

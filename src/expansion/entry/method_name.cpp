@@ -17,7 +17,8 @@ bool is_method_name(const char* name) {
 }
 
 void set_method(run_params& params, const char* name) {
-    params.method = std::strcmp(name, "rows") == 0 ? "rows" : "bulk";
-    // What follows "bulk ", if anything.
-    params.bulk_way = std::strlen(name) > 5 ? name + 5 : "";
+    params.method = std::strcmp(name, "rows") == 0 ? method_kind::rows : method_kind::bulk;
+    params.way = std::strcmp(name, bulk_ways[0]) == 0   ? write_way::writer
+                 : std::strcmp(name, bulk_ways[1]) == 0 ? write_way::one_statement
+                                                        : write_way::chosen;
 }

@@ -1,7 +1,7 @@
 #ifndef QUORVANE_METHOD_NAME_H
 #define QUORVANE_METHOD_NAME_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 // The names that the routine of the R function takes for its method: "rows"
 // and "bulk", which the R function passes, and "bulk writer" and "bulk one

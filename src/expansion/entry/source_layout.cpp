@@ -1,11 +1,11 @@
 #include "expansion/entry/source_layout.h"
 
 #include "expansion/run/database_file.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/shared_file_check.h"
-#include "expansion/run/step_failure.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/sqlite_con.h"
 

@@ -1,7 +1,7 @@
 #include "expansion/expansion.h"
 #include "expansion/run/output_table.h"
-#include "expansion/run/print_sql.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/print_sql.h"
+#include "expansion/core/step_failure.h"
 #include "sqlite/quote_identifier.h"
 
 using sqlite::quote_identifier;

@@ -1,28 +1,29 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
-#include "expansion/run/checked_values.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/source/source_row_reader.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/methods/expansion_method.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/output_table.h"
 #include "expansion/run/progress_total.h"
-#include "expansion/run/print_sql.h"
+#include "expansion/core/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
 #include "expansion/run/run_settings.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 #include "expansion/run/source_survey.h"
-#include "expansion/run/step_failure.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
 #include <sstream>
+#include <utility>
 
 using sqlite::sqlite_con;
 
@@ -73,7 +74,8 @@ run_outcome run_expansion(const run_params& params) {
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
             read_declared_position_kind(written);
-            const source_survey_counts survey = survey_before_write(con, written);
+            source_survey_counts survey = survey_before_write(con, written);
+            method->job.findings = std::move(survey.findings);
             const double total = params.progress ? progress_total(con, written, survey) : 0;
             if (!params.append || !open_output_for_append(con, written)) {
                 create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
@@ -93,15 +95,15 @@ run_outcome run_expansion(const run_params& params) {
             log_unreported(job, log_stream);
             check_ids_left(job, written);
             check_run_completed(con, job, query_error);
-            const run_findings findings =
-                gather_findings(job, survey, old_output, params.reports_in_warning);
-            refuse_run_without_rows(findings, written);
+            refuse_run_without_rows(job, written);
             check_file_in_place(con, params.db_path);
             commit_run(con);
             outcome.row_count = job.row_count;
-            outcome.written_rows = job.row_count -
-                                   static_cast<std::int64_t>(job.failed_count + job.ignored_rows);
-            outcome.warning = run_warning(findings);
+            outcome.written_rows =
+                job.row_count - static_cast<std::int64_t>(job.findings.failed_inserts +
+                                                          job.findings.ignored_rows);
+            outcome.warning = run_warning(job.findings, job.row_count, old_output,
+                                          params.reports_in_warning);
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

@@ -1,7 +1,7 @@
 #include "expansion/run/open_database.h"
 
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
 std::string cannot_open_message(const std::string& db_path) {

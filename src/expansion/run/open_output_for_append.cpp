@@ -1,8 +1,8 @@
-#include "expansion/run/append_target.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/run/read_append_target.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "expansion/run/output_table.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/step_failure.h"
 #include "expansion/values/sql_affinity.h"
 #include "rconsole/rconsole.h"
 #include "sqlite/quote_identifier.h"
@@ -99,10 +99,12 @@ std::vector<column> wanted_columns(sqlite::sqlite_con& con, run_params& params,
     if (!params.checked_values || !params.first_row_id.empty() || same_columns(existing, wanted)) {
         return wanted;
     }
-    params.date_positions = !params.date_positions;
+    const position_kind kind = params.positions;
+    params.positions =
+        kind == position_kind::iso_days ? position_kind::numbers : position_kind::iso_days;
     std::vector<column> other = run_columns(con, params);
     if (same_columns(existing, other)) return other;
-    params.date_positions = !params.date_positions;
+    params.positions = kind;
     return wanted;
 }
 

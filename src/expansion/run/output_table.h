@@ -1,7 +1,7 @@
 #ifndef QUORVANE_OUTPUT_TABLE_H
 #define QUORVANE_OUTPUT_TABLE_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"
 
 #include <cstdint>

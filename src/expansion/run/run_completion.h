@@ -2,8 +2,7 @@
 #define QUORVANE_RUN_COMPLETION_H
 
 #include "expansion/expansion.h"
-#include "expansion/run/run_params.h"
-#include "expansion/run/run_warning.h"
+#include "expansion/core/run_params.h"
 
 #include <string>
 
@@ -25,7 +24,7 @@ void check_ids_left(const expand_job& job, const run_params& params);
 // For the R function: throws expansion_error, a source error, when the source
 // has rows and none of them expands, which would leave the output without
 // rows (or replace the old one by an empty table); the counts say why.
-void refuse_run_without_rows(const run_findings& findings, const run_params& params);
+void refuse_run_without_rows(const expand_job& job, const run_params& params);
 
 // Throws expansion_error when the file that the run writes to was renamed,
 // deleted or replaced since the run opened it, as SQLite sees it: the rows

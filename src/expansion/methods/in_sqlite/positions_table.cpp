@@ -1,10 +1,9 @@
 #include "expansion/methods/in_sqlite/positions_table.h"
 
-#include "expansion/methods/bulk/bulk_row.h"
-#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/source/source_row.h"
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/lock_wait_policy.h"
 
 #include <new>
 #include <string>
@@ -27,7 +26,7 @@ struct positions_vtab {
 
 struct positions_cursor {
     sqlite3_vtab_cursor base;
-    bulk_row row;
+    source_row row;
     std::int64_t position = 0;
     bool done = true;
 };
@@ -122,17 +121,15 @@ int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** arg
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
     if (has_null_bound(argv[1], argv[2])) {
-        report_null_bound(*feed.job, feed.con->log_stream,
-                          reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        report_null_bound(*feed.job, feed.con->log_stream, row_id_text(argv[0]));
         return SQLITE_OK;
     }
     // A refused row ends the statement; the run reports the refusal.
-    if (!read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row, feed.job->ranges,
-                        feed.checked)) {
+    if (!feed.reader->read_row(argv[0], argv[1], argv[2], argv + 3, cursor.row)) {
         return SQLITE_ERROR;
     }
     // The R function's statement reads the rid from the source itself.
-    if (feed.checked == nullptr) read_rid(argv[0], cursor.row.rid, false);
+    if (!feed.reader->params().checked_values) feed.reader->read_rid(argv[0], cursor.row.rid);
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;

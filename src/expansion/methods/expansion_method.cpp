@@ -5,6 +5,6 @@
 
 std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
                                                         const run_params& params) {
-    if (params.method == "bulk") return make_bulk_method(con, params);
-    return make_rows_method(con);
+    if (params.method == method_kind::bulk) return make_bulk_method(con, params);
+    return make_rows_method(con, params);
 }

@@ -1,13 +1,11 @@
-#include "expansion/run/append_target.h"
+#include "expansion/run/read_append_target.h"
 
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
 #include "expansion/run/old_output_check.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/step_failure.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/statement_handle.h"
-
-#include <climits>
 
 namespace {
 
@@ -65,13 +63,4 @@ append_target read_append_target(sqlite::sqlite_con& con, const std::string& out
     target.has_triggers = is_set(parts[3]);
     target.last_id = largest_id(con, out_table);
     return target;
-}
-
-bool writes_row_by_row(const append_target& target) {
-    return target.explicit_ids || target.has_triggers;
-}
-
-std::uint64_t ids_left(std::int64_t last_id) {
-    // Two's complement: from a negative largest id the count passes INT64_MAX.
-    return static_cast<std::uint64_t>(INT64_MAX) - static_cast<std::uint64_t>(last_id);
 }

@@ -1,7 +1,7 @@
 #ifndef QUORVANE_STEP_FAILURE_H
 #define QUORVANE_STEP_FAILURE_H
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "sqlite/sqlite_con.h"
 
 #include <string>

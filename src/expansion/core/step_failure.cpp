@@ -1,6 +1,6 @@
-#include "expansion/run/step_failure.h"
+#include "expansion/core/step_failure.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text) {
     return text + " (" + sqlite3_errmsg(con.db) + ")";

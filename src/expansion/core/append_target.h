@@ -1,7 +1,5 @@
-#ifndef QUORVANE_APPEND_TARGET_H
-#define QUORVANE_APPEND_TARGET_H
-
-#include "sqlite/sqlite_con.h"
+#ifndef QUORVANE_EXPANSION_CORE_APPEND_TARGET_H
+#define QUORVANE_EXPANSION_CORE_APPEND_TARGET_H
 
 #include <cstdint>
 #include <string>
@@ -9,8 +7,9 @@
 // What an existing output table that the run adds to does with the rows it is
 // given, beyond the columns that the append check compares: how SQLite
 // numbers them and whether one may fail or vanish on its own. The one answer
-// that the append check, the choice of the bulk method's way and its writer
-// go by, so that every way writes the same ids and counts.
+// (read_append_target) that the append check, the choice of the bulk
+// method's way and its writer go by, so that every way writes the same ids
+// and counts.
 struct append_target {
     // The table exists; nothing below holds otherwise.
     bool exists = false;
@@ -27,10 +26,6 @@ struct append_target {
     // Why the table's ids would not follow its largest, for the verbose log.
     std::string numbering;
 };
-
-// Reads what out_table (in the file's schema) is, in the run's transaction.
-// A failed look throws expansion_error.
-append_target read_append_target(sqlite::sqlite_con& con, const std::string& out_table);
 
 // Whether a method must write one position per statement step into target,
 // each with its own id: its numbering or its triggers are not SQLite's usual.

@@ -53,6 +53,12 @@ test_that("tables that number otherwise get the ids after their largest id from 
       expect_true(result$src_kept, info = info)
     }
   }
+  # A verbose run says why it numbers each row itself.
+  path <- source_db(appended_rows)
+  run_sql(path, c(targets$descending, old_rows))
+  output <- capture.output(expand(path, overwrite = FALSE, append = TRUE, verbose = TRUE))
+  expect_true(paste("[expand_table] Each id is written as a number: its id is no rowid alias",
+                    "(INTEGER PRIMARY KEY DESC).") %in% output)
 })
 
 test_that("a table's own NOT NULL, CHECK and generated columns fail the same rows in every way", {

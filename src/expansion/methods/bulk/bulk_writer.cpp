@@ -234,7 +234,9 @@ bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expa
         const int result = step_and_reset(stmt);
         if (result == SQLITE_DONE) {
             next_rowid_ = id + 1;
-            if (sqlite3_changes(con_.db) == 0) ++job.findings.ignored_rows;
+            if (params_.target.has_triggers && sqlite3_changes(con_.db) == 0) {
+                ++job.findings.ignored_rows;
+            }
         } else if (!record_failed_insert(job, single.stmt, result, step_error)) {
             return false;
         }

@@ -67,7 +67,7 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ");
     }
     // A trigger's RAISE(IGNORE) drops the row, and the step is still done.
-    if (sqlite3_changes(stmt.con.db) == 0) ++job.findings.ignored_rows;
+    if (job.counts_changes && sqlite3_changes(stmt.con.db) == 0) ++job.findings.ignored_rows;
     result = sqlite3_reset(stmt.stmt);
     if (result != SQLITE_OK) {
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ");

@@ -45,6 +45,7 @@ public:
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
         job.ids_left = ids_left(last_id);
+        job.counts_changes = params.target.has_triggers;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the

@@ -2,6 +2,7 @@
 
 #include "expansion/core/expansion_error.h"
 #include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/schema_query.h"
 #include "expansion/core/step_failure.h"
 #include "expansion/run/create_output_table.h"
 #include "expansion/run/read_append_target.h"
@@ -26,11 +27,6 @@ struct column {
     bool key;
 };
 
-std::string text_column(sqlite3_stmt* stmt, int i) {
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
 // Throws, once the statement is gone, the failure of a read of the table.
 [[noreturn]] void read_failed(sqlite::sqlite_con& con, const std::string& out_table) {
     check_lock_wait(con);
@@ -41,18 +37,15 @@ std::string text_column(sqlite3_stmt* stmt, int i) {
 // The columns of table in schema ("main" or "temp"); none for a missing table.
 std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
                                   const std::string& table, const std::string& out_table) {
-    int result = SQLITE_OK;
-    const sqlite::statement_handle stmt = sqlite::prepare_statement(
-        con.db, "SELECT name, type, pk FROM pragma_table_info(?1, ?2);", result);
-    if (result != SQLITE_OK) read_failed(con, out_table);
-    sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt.get(), 2, schema, -1, SQLITE_STATIC);
-    std::vector<column> columns;
-    while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        columns.push_back(column{text_column(stmt.get(), 0), text_column(stmt.get(), 1),
-                                 sqlite3_column_int(stmt.get(), 2) != 0});
+    std::vector<std::vector<std::string>> rows;
+    if (schema_rows(con, "SELECT name, type, pk FROM pragma_table_info(?1, ?2);",
+                    {table, schema}, 3, rows) != SQLITE_DONE) {
+        read_failed(con, out_table);
     }
-    if (result != SQLITE_DONE) read_failed(con, out_table);
+    std::vector<column> columns;
+    for (const std::vector<std::string>& row : rows) {
+        columns.push_back(column{row[0], row[1], row[2] != "0"});
+    }
     return columns;
 }
 

@@ -118,3 +118,30 @@ TEST(WholeInteger, TakesWholeDoublesWithin64Bits) {
         }
     }
 }
+
+// Whether SQLite's numeric affinity takes a text as a number, and as which,
+// asked of a statement's own value (a copied value has no connection).
+TEST(ReadNumberKind, JudgesTextsAsSqlitesNumericAffinityDoes) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1", -1, &select, nullptr), SQLITE_OK);
+    const std::string texts[] = {
+        "0", "-0", "12", " 12 ", "\t12\n", "+7", "-7", "00012", "1.5", ".5", "5.", "-.5", "1e1",
+        "1E+1", "2.5e-3", "1e", "1e+", "e1", ".", "-", "+", "", " ", "abc", "12abc", "1 2", "0x10",
+        "Inf", "-Inf", "NaN", "1e999", "9223372036854775807", "-9223372036854775808",
+        "9223372036854775808", "-9223372036854775809", "123456789012345678901234567890",
+        std::string("12\0", 3), std::string("1\0" "2", 3), "1,5", "1_000", "\v3\f", "1..2", "1.2.3"};
+    for (const std::string& text : texts) {
+        sqlite3_bind_text(select, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+        const int type = sqlite3_value_numeric_type(sqlite3_column_value(select, 0));
+        const number_text_kind expected = type == SQLITE_INTEGER ? number_text_kind::integer
+                                          : type == SQLITE_FLOAT ? number_text_kind::real
+                                                                 : number_text_kind::none;
+        EXPECT_EQ(read_number_kind(text.data(), text.size()), expected) << "'" << text << "'";
+        sqlite3_reset(select);
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}

@@ -8,8 +8,6 @@
 #include "expansion/values/range_span.h"
 #include "sqlite/statement_handle.h"
 
-#include <new>
-
 namespace {
 
 const char* value_text(sqlite3_value* value) {
@@ -58,13 +56,12 @@ std::string row_id_text(sqlite3_value* id) {
     }
 }
 
-// Judged on a copy: the conversion changes the value.
 bool is_number_text(sqlite3_value* value) {
-    sqlite3_value* copy = sqlite3_value_dup(value);
-    if (copy == nullptr) throw std::bad_alloc();
-    const int type = sqlite3_value_numeric_type(copy);
-    sqlite3_value_free(copy);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    // The pointer first, then the length: the call order SQLite asks for.
+    const char* text = value_text(value);
+    if (text == nullptr) return false;
+    return read_number_kind(text, static_cast<std::size_t>(sqlite3_value_bytes(value))) !=
+           number_text_kind::none;
 }
 
 std::string check_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,

@@ -4,10 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// SQLite's blanks around a number: space, tab, line feed, vertical tab, form
+// feed, carriage return.
+bool is_number_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Up to 18 digits cannot overflow; more, or none, give false.
 bool read_digits(const char*& p, std::int64_t& value) {
@@ -159,4 +164,39 @@ bool fifteen_digits_exact(double value) {
     const double back = scale < 0 ? mantissa / exact_powers_of_ten[-scale]
                                   : mantissa * exact_powers_of_ten[scale];
     return back == magnitude;
+}
+
+number_text_kind read_number_kind(const char* text, std::size_t bytes) {
+    const char* p = text;
+    const char* const end = text + bytes;
+    while (p < end && is_number_blank(*p)) ++p;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* const digits = p;
+    while (p < end && is_digit(*p)) ++p;
+    std::size_t mantissa_digits = static_cast<std::size_t>(p - digits);
+    bool real = false;
+    if (p < end && *p == '.') {
+        real = true;
+        const char* const fraction = ++p;
+        while (p < end && is_digit(*p)) ++p;
+        mantissa_digits += static_cast<std::size_t>(p - fraction);
+    }
+    if (mantissa_digits == 0) return number_text_kind::none;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        real = true;
+        ++p;
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        const char* const exponent = p;
+        while (p < end && is_digit(*p)) ++p;
+        if (p == exponent) return number_text_kind::none;
+    }
+    while (p < end && is_number_blank(*p)) ++p;
+    if (p != end) return number_text_kind::none;
+    if (real) return number_text_kind::real;
+    // Digits beyond 64 bits are stored as the nearest REAL.
+    const std::string number(text, bytes);
+    char* stop = nullptr;
+    errno = 0;
+    std::strtoll(number.c_str(), &stop, 10);
+    return errno == ERANGE ? number_text_kind::real : number_text_kind::integer;
 }

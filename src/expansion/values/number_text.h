@@ -1,6 +1,7 @@
 #ifndef QUORVANE_NUMBER_TEXT_H
 #define QUORVANE_NUMBER_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 
 // Reads a number as atoi does (blanks, sign, digits up to the first other
@@ -35,5 +36,15 @@ bool whole_integer(double value, std::int64_t& integer);
 // caller then reads the text itself. No text is made: this is the pass over
 // the source's check for every REAL, which must stay cheap.
 bool fifteen_digits_exact(double value);
+
+// How SQLite's numeric affinities read a TEXT: not as a number; as an
+// integer (digits only, within 64 bits); or as a REAL (a decimal point, an
+// exponent, or an integer beyond 64 bits). Blanks around the number, a sign
+// and ".5" or "5." are numbers; hex, "Inf", a NUL inside and "1e" are not.
+enum class number_text_kind { none, integer, real };
+
+// The kind of the bytes of a TEXT value (not NUL-terminated), judged without
+// SQLite: its own reading needs a connection that a copied value lacks.
+number_text_kind read_number_kind(const char* text, std::size_t bytes);
 
 #endif

@@ -17,11 +17,16 @@ test_that("a missing file or a mistake in the names is an R error that changes n
   run_sql(path, c("CREATE TABLE noid (b, e, x, amt)", "INSERT INTO noid VALUES (1, 2, 'x', 3)",
                   "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   before <- read_sql(path, "SELECT * FROM out")
+  quoted <- if (newer_than_3_40()) {
+    "no such column: \"nosuch\" - should this be a string literal in single-quotes?"
+  } else {
+    "no such column: nosuch"
+  }
   cases <- list(
     list(args = list(source_table = "missing"), message = "no such table: missing"),
-    list(args = list(copy_cols = "nosuch"), message = "no such column: nosuch"),
-    list(args = list(exp_cols = "nosuch"), message = "no such column: nosuch"),
-    list(args = list(begin_col = "nosuch"), message = "no such column: nosuch"),
+    list(args = list(copy_cols = "nosuch"), message = quoted),
+    list(args = list(exp_cols = "nosuch"), message = quoted),
+    list(args = list(begin_col = "nosuch"), message = quoted),
     list(args = list(source_table = "noid"), message = "no such column: id")
   )
   for (case in cases) {
@@ -188,12 +193,16 @@ test_that("a source that fails part way rolls back and says why, whatever the me
   # Row 90 of 100 fails in an expansion column, which only the expansion
   # itself reads: 89 rows have been written by then.
   views <- list(
-    json = list(sql = "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
-                message = "malformed JSON"),
+    # Where the build has JSON functions.
+    json = if (has_json()) {
+      list(sql = "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
+           message = "malformed JSON")
+    },
     abs = list(sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
                            "THEN abs(-9223372036854775808) ELSE 1 END AS amt FROM src"),
                message = "integer overflow")
   )
+  views <- Filter(Negate(is.null), views)
   runs <- list(
     rows = function(path) expand(path, source_table = "failing", method = "rows"),
     bulk = function(path) expand_with(path, "bulk", source_table = "failing"),
@@ -233,7 +242,9 @@ test_that("rows that all fail to insert roll back with the first failure's reaso
   path <- source_db(c("(1, 1, 3, NULL, 3)", "(2, 4, 5, NULL, 2)"))
   run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   cases <- list(
-    list(type = "TEXT CHECK(0)", reason = "CHECK constraint failed: 0"),
+    # SQLite names the expression of an unnamed CHECK from 3.32 on, before its table.
+    list(type = "TEXT CHECK(0)", reason = paste("CHECK constraint failed:",
+                                                if (package_sqlite_version() >= 3032000) "0" else "out")),
     list(type = "INT NOT NULL", reason = "NOT NULL constraint failed: out.x")
   )
   runs <- list(

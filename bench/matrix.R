@@ -37,7 +37,7 @@ run <- function(shape, script, flags = character()) {
 con <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
 series_version <- DBI::dbGetQuery(con, "SELECT sqlite_version() AS v")$v
 DBI::dbDisconnect(con)
-loadNamespace("quorvane")
+invisible(loadNamespace("quorvane"))
 own <- .Call("sqlite_library_version", PACKAGE = "quorvane")
 cat(sprintf("%s output rows per shape, %d rounds; quorvane on SQLite %d.%d.%d, %s %s\n",
             format(as.numeric(size), big.mark = ","), rounds, own %/% 1000000,

@@ -44,21 +44,9 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))
-  written <- with_call(call, tryCatch(
-    .Call(C_expand_table_with, params, enc2utf8(copy_cols), enc2utf8(copy_types),
-          enc2utf8(exp_cols), as.integer(verbose), progress, method, append, !verbose, options),
-    quorvane_error = run_error))
+  written <- with_call(call, .Call(C_expand_table_with, params, enc2utf8(copy_cols),
+                                   enc2utf8(copy_types), enc2utf8(exp_cols), as.integer(verbose),
+                                   progress, method, append, !verbose, options))
   if (!is.null(connection)) refresh_schema(connection)
   invisible(written)
-}
-
-# The run's errors as the R function words them: the drop of the old output
-# table, which the .Call entry point reports bare, gets the run's prefix and
-# says that nothing changed.
-run_error <- function(e) {
-  message <- conditionMessage(e)
-  if (startsWith(message, "Drop table error! (")) {
-    e$message <- paste0("[expand_table] ", message, "; nothing was changed.")
-  }
-  stop(e)
 }

@@ -1,10 +1,11 @@
-#ifndef QUORVANE_EXPANSION_H
-#define QUORVANE_EXPANSION_H
+#ifndef QUORVANE_EXPANSION_EXPANSION_H
+#define QUORVANE_EXPANSION_EXPANSION_H
 
 #include "r_api.h"
 
 #include "sqlite/sqlite_con.h"
 #include "sqlite/sqlite_stmt.h"
+#include "expansion/core/run_findings.h"
 
 #include <cstdint>
 #include <list>
@@ -16,65 +17,41 @@
 constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
-
-// What the bulk method's read of the source finds in the ranges as it goes,
-// where the run makes no pass over the source before it writes: rows whose
-// last position comes before their first, and rows whose bounds are not whole
-// numbers, with the first of them (its id and the text of its first such
-// bound), as source_survey_counts has them.
-struct range_findings {
-    std::uint64_t inverted_range_rows = 0;
-    std::uint64_t fractional_bound_rows = 0;
-    std::string first_fractional_id;
-    std::string first_fractional_text;
-    // A source value that the R function's reading refuses, as the R error
-    // that ends the run; empty while there is none.
-    std::string refusal;
-};
+class source_row_reader;
 
 // What the run hands the row callback through sqlite3_exec's user data. The
-// record does not own the statement; the callback only advances the counters.
+// record does not own the statement, the reader or the bar; the callback
+// only advances the counters.
 struct expand_job {
-    sqlite::sqlite_stmt* insert_stmt;
+    sqlite::sqlite_stmt* insert_stmt = nullptr;
     // Indices in the source row of the first and last expansion column.
-    std::uint32_t exp_col_first;
-    std::uint32_t exp_col_last;
+    std::uint32_t exp_col_first = 0;
+    std::uint32_t exp_col_last = 0;
     // Positions processed, failed inserts included: the result of the call.
-    std::int64_t row_count;
-    // Positions whose insert failed, and SQLite's message for the first of them.
-    std::uint64_t failed_count;
+    std::int64_t row_count = 0;
+    // SQLite's message for the first failed insert.
     std::string first_failure;
     // Rows left before the callback next asks R whether the user interrupted.
-    std::uint32_t interrupt_countdown;
-    bool interrupted;
+    std::uint32_t interrupt_countdown = expand_job_interrupt_interval;
+    bool interrupted = false;
     // One flag per copy column: its declared type stores plain integer text as
     // that integer, so such values may be bound as integers. Null: all as text.
     const char* integer_copy = nullptr;
-    // Source rows skipped for a NULL range bound.
-    std::uint64_t null_bound_rows = 0;
-    range_findings ranges;
+    // What the run learns on the way, for its warning.
+    run_findings findings;
     // The result code and SQLite's message of an insert failure that no later
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
     std::string lasting_message;
-    // The first warned_reports lines that the log shows of failed inserts and
-    // skipped rows, for a warning that stands in for the log.
-    std::vector<std::string> reports;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
-    // The source statement whose present row the callback has as text, for
-    // the typed values where a text is not the value: a REAL bound from 1e15
-    // on, whose text has an exponent, and a REAL whose 15-digit text
-    // overflows. Null: the texts alone.
+    // The source statement whose present row the callback has as text, and
+    // the run's reading of it, for the bounds and for the typed values where
+    // a text is not the value (a REAL whose 15-digit text overflows). Null:
+    // the texts alone, read as numbers.
     sqlite3_stmt* source = nullptr;
-    // The bounds are ISO dates, and the positions are written as such.
-    bool date_positions = false;
+    source_row_reader* reader = nullptr;
 };
-
-// The job of a run whose query selects copy_count copy and exp_count expansion
-// columns, with nothing counted yet.
-expand_job make_expand_job(sqlite::sqlite_stmt& insert_stmt, std::uint32_t copy_count,
-                           std::uint32_t exp_count, const char* integer_copy = nullptr);
 
 extern "C" {
 
@@ -102,9 +79,8 @@ SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 
-}
-
-// These two throw C++ exceptions, so they keep C++ linkage.
+// These two throw C++ exceptions to their C++ callers; C linkage only keeps
+// their names plain in the library.
 
 // Drops and recreates the output table, with rid and the position column of
 // the given declared types. On failure it closes the connection and throws
@@ -122,5 +98,7 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
                               std::list<std::string> exp_cols, bool verbose);
+
+}
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_RCONSOLE_H
-#define QUORVANE_RCONSOLE_H
+#ifndef QUORVANE_RCONSOLE_RCONSOLE_H
+#define QUORVANE_RCONSOLE_RCONSOLE_H
 
 #include <memory>
 #include <sstream>

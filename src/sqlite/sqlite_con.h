@@ -1,5 +1,5 @@
-#ifndef QUORVANE_SQLITE_CON_H
-#define QUORVANE_SQLITE_CON_H
+#ifndef QUORVANE_SQLITE_SQLITE_CON_H
+#define QUORVANE_SQLITE_SQLITE_CON_H
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_SQLITE_STMT_H
-#define QUORVANE_SQLITE_STMT_H
+#ifndef QUORVANE_SQLITE_SQLITE_STMT_H
+#define QUORVANE_SQLITE_SQLITE_STMT_H
 
 #include "sqlite/sqlite_con.h"
 

@@ -1,6 +1,6 @@
-#include "expansion/methods/expansion_method.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/source_query.h"
+#include "expansion/run/make_expansion_method.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/source_query.h"
 
 #include "logged_con.h"
 #include "test_db.h"
@@ -48,8 +48,8 @@ TEST(BulkMethodFailure, AFailedPrepareInTheLoopLeavesNoStatementNorLock) {
     params.copy_types = {"TEXT"};
     params.exp_cols = {"amt"};
     params.verbose = false;
-    params.method = "bulk";
-    params.bulk_way = "writer";
+    params.method = method_kind::bulk;
+    params.way = write_way::writer;
     {
         logged_con c(db.path(), 0);
         ASSERT_TRUE(c.con.begin());

@@ -1,4 +1,5 @@
 #include "expansion/expansion.h"
+#include "expansion/methods/expand_job.h"
 
 #include "test_db.h"
 
@@ -67,7 +68,7 @@ TEST_F(ExpandCallback, AFailedInsertIsLoggedCountedAndDoesNotSpoilTheNextOne) {
     EXPECT_EQ(call({"1", "1", "2", "a", "1", "2", "2"}), 0);
     EXPECT_EQ(call({"2", "2", "3", "b", "1", "2", "2"}), 0);
     EXPECT_EQ(job.row_count, 4);
-    EXPECT_EQ(job.failed_count, 1u);
+    EXPECT_EQ(job.findings.failed_inserts, 1u);
     EXPECT_EQ(db.query("SELECT id, rid, pos, c1 FROM out ORDER BY id"),
               (std::vector<std::string>{"1|1|1|a", "2|1|2|a", "4|2|3|b"}));
     EXPECT_EQ(log.str(),

@@ -3,6 +3,7 @@
 // that SQLite converts at every insert. These tests hold it to storing exactly
 // what text binds store, and to the same log lines.
 #include "expansion/expansion.h"
+#include "expansion/methods/expand_job.h"
 #include "expansion/values/sql_affinity.h"
 
 #include "test_db.h"
@@ -97,7 +98,7 @@ TEST(IntegerCopy, AFailedInsertIsLoggedAndCountedAsWithTextBinds) {
     EXPECT_EQ(t.call({"1", "1", "2", "5", "2"}), 0);
     EXPECT_EQ(t.call({"2", "2", "3", "6", "2"}), 0);
     EXPECT_EQ(t.job.row_count, 4);
-    EXPECT_EQ(t.job.failed_count, 1u);
+    EXPECT_EQ(t.job.findings.failed_inserts, 1u);
     EXPECT_EQ(t.stmt.id_counter, 4u);
     t.con.close();
     EXPECT_EQ(t.db.query("SELECT id, rid, pos, c, typeof(c) FROM out ORDER BY id"),
@@ -113,7 +114,7 @@ TEST(IntegerCopy, OnAClosedConnectionEveryPositionFailsSilentlyAsWithTextBinds) 
     t.con.close();
     EXPECT_EQ(t.call({"1", "1", "2", "5", "2"}), 0);
     EXPECT_EQ(t.job.row_count, 2);
-    EXPECT_EQ(t.job.failed_count, 2u);
+    EXPECT_EQ(t.job.findings.failed_inserts, 2u);
     EXPECT_EQ(t.log.str(),
               "[expand_table.expand_callback] Step error![expand_table.expand_callback] Step error!");
 }

@@ -1,5 +1,5 @@
 #include "expansion/expansion.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 #include "r_session.h"
 #include "test_db.h"

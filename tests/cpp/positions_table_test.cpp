@@ -1,4 +1,5 @@
 #include "expansion/expansion.h"
+#include "expansion/methods/expand_job.h"
 #include "expansion/methods/in_sqlite/positions_table.h"
 
 #include "test_db.h"
@@ -42,6 +43,9 @@ struct PositionsTable : ::testing::Test {
     sqlite_con con{db.path(), log, 0};
     sqlite_stmt stmt{con};
     expand_job job = make_expand_job(stmt, 0, 2);
+    // The entry point's reading: no checks, ids as integers.
+    run_params params;
+    source_row_reader reader{params, job.findings};
     positions_feed feed;
 
     void SetUp() override {
@@ -49,6 +53,7 @@ struct PositionsTable : ::testing::Test {
         feed.job = &job;
         feed.con = &con;
         feed.exp_count = 2;
+        feed.reader = &reader;
         ASSERT_EQ(register_positions_table(con.db, &feed), SQLITE_OK);
     }
     void TearDown() override { drop_positions_table(con.db); }
@@ -85,9 +90,9 @@ TEST_F(PositionsTable, YieldsEveryPositionWithTheIdAndTheValuesDividedInC) {
               std::vector<std::string>{"2:integer|12:integer|10:real|" +
                                        real17(0.1 + 0.2) + ":real"});
     EXPECT_EQ(job.row_count, 4);
-    EXPECT_EQ(job.ranges.fractional_bound_rows, 1u);
-    EXPECT_EQ(job.ranges.first_fractional_id, "12abc");
-    EXPECT_EQ(job.ranges.first_fractional_text, "2.5");
+    EXPECT_EQ(job.findings.fractional_bound_rows, 1u);
+    EXPECT_EQ(job.findings.first_fractional_id, "12abc");
+    EXPECT_EQ(job.findings.first_fractional_text, "2.5");
     EXPECT_EQ(log.str(), "");
 }
 
@@ -95,8 +100,8 @@ TEST_F(PositionsTable, NullBoundsAndInvertedRangesYieldNothingAndAreCounted) {
     EXPECT_TRUE(rows("1, NULL, 5, 1, 1").empty());
     EXPECT_TRUE(rows("NULL, 1, NULL, 1, 1").empty());
     EXPECT_TRUE(rows("3, 5, 4, 1, 1").empty());
-    EXPECT_EQ(job.null_bound_rows, 2u);
-    EXPECT_EQ(job.ranges.inverted_range_rows, 1u);
+    EXPECT_EQ(job.findings.null_bound_rows, 2u);
+    EXPECT_EQ(job.findings.inverted_range_rows, 1u);
     EXPECT_EQ(job.row_count, 0);
     EXPECT_EQ(log.str(),
               "[expand_table.expand_callback] NULL range bound in source row 1; row skipped.\n"
@@ -114,4 +119,20 @@ TEST_F(PositionsTable, RefusesACallWithoutEveryArgument) {
     const std::string sql = "SELECT * FROM " + std::string(positions_table_name) + "(1, 2);";
     EXPECT_NE(sqlite3_prepare_v2(con.db, sql.c_str(), -1, &select, nullptr), SQLITE_OK);
     sqlite3_finalize(select);
+}
+
+// A cursor that cannot be made (its rows' vectors cannot be sized) ends the
+// statement with an error instead of throwing through SQLite's frames.
+TEST_F(PositionsTable, AThrowWhileOpeningACursorEndsTheStatementWithAnError) {
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(con.db,
+                                 ("SELECT pos FROM " + std::string(positions_table_name) +
+                                  "(1, 1, 2, 1, 1);").c_str(),
+                                 -1, &select, nullptr),
+              SQLITE_OK);
+    feed.exp_count = static_cast<std::size_t>(-1);
+    EXPECT_EQ(sqlite3_step(select), SQLITE_ERROR);
+    feed.exp_count = 2;
+    sqlite3_finalize(select);
+    EXPECT_EQ(rows("1, 1, 2, 1, 1").size(), 2u);
 }

@@ -1,6 +1,6 @@
 #include "test_db.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/run/shared_file_check.h"
 
 #include <gtest/gtest.h>

@@ -34,6 +34,6 @@ TEST(ShownValue, KeepsUpTo200CharactersAndCutsLongerTextsAtACharacterWithDots) {
         {repeated("a", 199) + emoji, repeated("a", 199) + emoji},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(shown_value(r.text.c_str()), r.shown) << r.text.size() << " bytes";
+        EXPECT_EQ(shown_text(r.text.c_str()), r.shown) << r.text.size() << " bytes";
     }
 }

@@ -1,4 +1,4 @@
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/entry/source_layout.h"
 
 #include "test_db.h"
@@ -41,7 +41,8 @@ TEST(ReadSourceLayout, NeverCreatesAFileAndNamesWhatItCouldNotRead) {
         FAIL() << "a missing file was read";
     } catch (const expansion_error& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "[expand_table] Could not open SQLite database '" + missing + "'.\n");
+                  "[expand_table] Could not open SQLite database '" + missing +
+                      "' (unable to open database file).");
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 

@@ -1,8 +1,8 @@
 // The pass over the source: what it counts in small files, what it refuses for
 // the rows method, and the warning that the run makes of it.
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/run/run_warning.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 #include "expansion/run/source_survey.h"
 
 #include "test_db.h"
@@ -39,7 +39,7 @@ struct surveyed_source {
         p.begin_col = "b";
         p.end_col = "e";
         p.copy_cols = {"c", "d"};
-        p.method = method;
+        p.method = method == "rows" ? method_kind::rows : method_kind::bulk;
         return p;
     }
 };
@@ -54,9 +54,9 @@ TEST(SourceSurvey, CountsPositionsAsTheRowCallbackReadsTheBounds) {
     EXPECT_EQ(counts.positions, 13);
     EXPECT_EQ(counts.source_rows, 8u);
     EXPECT_EQ(counts.null_bound_rows, 1u);
-    EXPECT_EQ(counts.fractional_bound_rows, 2u);
-    EXPECT_EQ(counts.first_fractional_id, "6");
-    EXPECT_EQ(counts.first_fractional_text, "2024-01-05");
+    EXPECT_EQ(counts.findings.fractional_bound_rows, 2u);
+    EXPECT_EQ(counts.findings.first_fractional_id, "6");
+    EXPECT_EQ(counts.findings.first_fractional_text, "2024-01-05");
 }
 
 TEST(SourceSurvey, CountsBlobValuesAndRealsWhoseTextRoundsThem) {
@@ -64,12 +64,12 @@ TEST(SourceSurvey, CountsBlobValuesAndRealsWhoseTextRoundsThem) {
         "(1, 1, 1, x'00ff10', 0.1), (2, 1, 1, 1.5, -17.155373032169749),"
         "(3, 1, 1, x'', 1e300), (4, 1, 1, 0.30000000000000004, 2.5)");
     const source_survey_counts counts = source.survey();
-    ASSERT_EQ(counts.copy_columns.size(), 2u);
-    EXPECT_EQ(counts.copy_columns[0].name, "c");
-    EXPECT_EQ(counts.copy_columns[0].blob_values, 2u);
-    EXPECT_EQ(counts.copy_columns[0].rounded_values, 1u);
-    EXPECT_EQ(counts.copy_columns[1].blob_values, 0u);
-    EXPECT_EQ(counts.copy_columns[1].rounded_values, 1u);
+    ASSERT_EQ(counts.findings.copy_columns.size(), 2u);
+    EXPECT_EQ(counts.findings.copy_columns[0].name, "c");
+    EXPECT_EQ(counts.findings.copy_columns[0].blob_values, 2u);
+    EXPECT_EQ(counts.findings.copy_columns[0].rounded_values, 1u);
+    EXPECT_EQ(counts.findings.copy_columns[1].blob_values, 0u);
+    EXPECT_EQ(counts.findings.copy_columns[1].rounded_values, 1u);
 }
 
 TEST(SourceSurvey, CountsInfinitiesNulTextsInvertedRangesAndRoundedExpansionValues) {
@@ -83,26 +83,26 @@ TEST(SourceSurvey, CountsInfinitiesNulTextsInvertedRangesAndRoundedExpansionValu
     const source_survey_counts counts = survey_source(source.con, params);
     // 1 + 3 (from 1e15 on, read as the number) + 1
     EXPECT_EQ(counts.positions, 5);
-    EXPECT_EQ(counts.inverted_range_rows, 2u);
-    EXPECT_EQ(counts.fractional_bound_rows, 0u);
-    ASSERT_EQ(counts.copy_columns.size(), 1u);
-    EXPECT_EQ(counts.copy_columns[0].infinite_values, 2u);
-    EXPECT_EQ(counts.copy_columns[0].nul_values, 1u);
+    EXPECT_EQ(counts.findings.inverted_range_rows, 2u);
+    EXPECT_EQ(counts.findings.fractional_bound_rows, 0u);
+    ASSERT_EQ(counts.findings.copy_columns.size(), 1u);
+    EXPECT_EQ(counts.findings.copy_columns[0].infinite_values, 2u);
+    EXPECT_EQ(counts.findings.copy_columns[0].nul_values, 1u);
     // The largest double's text overflows: the rows method reads its value.
-    EXPECT_EQ(counts.copy_columns[0].rounded_values, 0u);
-    ASSERT_EQ(counts.expansion_columns.size(), 1u);
-    EXPECT_EQ(counts.expansion_columns[0].name, "d");
-    EXPECT_EQ(counts.expansion_columns[0].rounded_values, 2u);
+    EXPECT_EQ(counts.findings.copy_columns[0].rounded_values, 0u);
+    ASSERT_EQ(counts.findings.expansion_columns.size(), 1u);
+    EXPECT_EQ(counts.findings.expansion_columns[0].name, "d");
+    EXPECT_EQ(counts.findings.expansion_columns[0].rounded_values, 2u);
 
-    const source_survey_counts exact = survey_run_source(source.con, source.params("bulk"));
-    EXPECT_EQ(exact.inverted_range_rows, 2u);
-    EXPECT_EQ(exact.copy_columns[0].infinite_values + exact.copy_columns[0].nul_values, 0u);
+    const source_survey_counts exact = survey_source(source.con, source.params("bulk"));
+    EXPECT_EQ(exact.findings.inverted_range_rows, 2u);
+    EXPECT_EQ(exact.findings.copy_columns[0].infinite_values + exact.findings.copy_columns[0].nul_values, 0u);
 }
 
 TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
     surveyed_source source("(1, 1, 2, x'00ff10', -17.155373032169749)");
     try {
-        survey_run_source(source.con, source.params("rows"));
+        survey_before_write(source.con, source.params("rows"));
         FAIL() << "no error for a BLOB copy value";
     } catch (const expansion_error& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -110,9 +110,9 @@ TEST(SourceSurvey, RefusesBlobCopiesForTheRowsMethodOnly) {
                   "hex(c) in a view to copy them as text. Or use method = \"bulk\", which copies "
                   "them exactly.");
     }
-    const source_survey_counts exact = survey_run_source(source.con, source.params("bulk"));
-    EXPECT_EQ(exact.copy_columns[0].blob_values, 0u);
-    EXPECT_EQ(exact.copy_columns[1].rounded_values, 0u);
+    const source_survey_counts exact = survey_source(source.con, source.params("bulk"));
+    EXPECT_EQ(exact.findings.copy_columns[0].blob_values, 0u);
+    EXPECT_EQ(exact.findings.copy_columns[1].rounded_values, 0u);
     EXPECT_EQ(exact.positions, 2);
 }
 
@@ -142,25 +142,24 @@ TEST(SourceSurvey, AFailedQueryThrowsWithSqlitesMessageAsTheMethodsReadWould) {
 
 TEST(RunWarning, JoinsEveryFindingInOneSentence) {
     run_findings findings;
-    EXPECT_EQ(run_warning(findings), "");
-    findings.attempted_rows = 10;
+    EXPECT_EQ(run_warning(findings, 0, {}, false), "");
     findings.failed_inserts = 3;
     findings.null_bound_rows = 2;
     findings.fractional_bound_rows = 4;
     findings.first_fractional_id = "6";
     findings.first_fractional_text = "2024-01-05";
-    findings.rounded_copy_values = {{"age", 94}};
-    EXPECT_EQ(run_warning(findings),
+    findings.copy_columns = {{"age", 0, 94}};
+    EXPECT_EQ(run_warning(findings, 10, {}, false),
               "[expand_table] 3 of 10 attempted rows were not inserted; 2 source rows with a NULL "
               "range bound were skipped; 4 source rows have range bounds that are not whole "
               "numbers (first: source row 6, '2024-01-05'); they were read by their leading "
               "digits; 94 values of copy column 'age' have more than 15 significant digits and "
               "were stored rounded to 15. Or use method = \"bulk\", which copies them exactly.");
     findings.inverted_range_rows = 5;
-    findings.infinite_copy_values = {{"r", 2}};
-    findings.nul_copy_values = {{"t", 1}};
-    findings.rounded_expansion_values = {{"amt", 7}};
-    EXPECT_EQ(run_warning(findings),
+    findings.copy_columns.push_back({"r", 0, 0, 2});
+    findings.copy_columns.push_back({"t", 0, 0, 0, 1});
+    findings.expansion_columns = {{"amt", 7}};
+    EXPECT_EQ(run_warning(findings, 10, {}, false),
               "[expand_table] 3 of 10 attempted rows were not inserted; 2 source rows with a NULL "
               "range bound were skipped; 5 source rows have a last position before their first "
               "and were skipped; 4 source rows have range bounds that are not whole numbers "
@@ -185,8 +184,7 @@ TEST(RunWarning, NamesWhatTheReplaceOfTheOldOutputDroppedOrRedirected) {
          "foreign keys of tables 'a', 'b' and 'c' referred to the old output table and now refer "
          "to the new one"}};
     for (const auto& c : cases) {
-        run_findings findings;
-        findings.old_output = c.first;
-        EXPECT_EQ(run_warning(findings), "[expand_table] " + c.second + ".");
+        EXPECT_EQ(run_warning(run_findings{}, 0, c.first, false),
+                  "[expand_table] " + c.second + ".");
     }
 }

@@ -9,6 +9,7 @@
 // separated by NUL bytes, as C strings end; missing texts are empty.
 
 #include "expansion/expansion.h"
+#include "expansion/methods/expand_job.h"
 #include "fuzz_r_session.h"
 
 #include <cstdio>
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto column = [&](int i) { return sqlite3_column_int64(f.summary, i); };
     const auto count = static_cast<std::uint64_t>(column(0));
     require(count == positions, "one row per position");
-    require(job.failed_count == 0 && static_cast<std::uint64_t>(job.row_count) == count,
+    require(job.findings.failed_inserts == 0 && static_cast<std::uint64_t>(job.row_count) == count,
             "the count is the rows inserted");
     if (count > 0) {
         require(column(1) == 1 && static_cast<std::uint64_t>(column(2)) == count,

@@ -60,6 +60,9 @@ out_rows <- function(path, table = "out") {
   read_sql(path, paste0('SELECT * FROM "', table, '" ORDER BY id'))
 }
 
+# The R function's error for a file that cannot be opened: SQLite's reason,
+# no line end.
 cannot_open <- function(path) {
-  paste0("[expand_table] Could not open SQLite database '", path, "'.\n")
+  paste0("[expand_table] Could not open SQLite database '", path,
+         "' (unable to open database file).")
 }

@@ -74,7 +74,7 @@ test_that("a file: URI stands for the file it names, whose options the run does 
     run_sql(case$file, "DROP TABLE out")
   }
   expect_error(expand(paste0("file:", path, "x")),
-               paste0("[expand_table] Could not open SQLite database '", path, "x'.\n"),
+               cannot_open(paste0(path, "x")),
                fixed = TRUE)
   expect_false(file.exists(paste0(path, "x")))
 })
@@ -84,7 +84,7 @@ test_that("a missing file is never created, whatever names the path", {
   withr::local_dir(dir)
   for (path in c(file.path(dir, "missing.sqlite"), "NA", "missing.sqlite")) {
     expect_error(expand(path),
-                 paste0("[expand_table] Could not open SQLite database '", path, "'.\n"),
+                 cannot_open(path),
                  fixed = TRUE)
   }
   expect_length(dir(dir, all.files = TRUE, no.. = TRUE), 0)

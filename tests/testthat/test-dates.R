@@ -162,3 +162,21 @@ test_that("colon's follow-up as ISO date text with text ids expands day by day",
     expect_equal(unname(out_types(path)[c("rid", "day")]), c("TEXT", "TEXT"))
   }
 })
+
+test_that("a number text is read as the number that the number check takes, by every way", {
+  # '1e1' is 10 to SQLite's numeric affinity, as it is to the check of the
+  # R function's reading; its leading digits would make it 1.
+  path <- local_db(c("CREATE TABLE src (id INTEGER, b, e, amt)",
+                     paste("INSERT INTO src VALUES (1, '1e1', '11', 6), (2, ' 20 ', '2.1e1', 4),",
+                           "(3, '+3', '0.4e1', 2)")))
+  ways <- c(rows = "rows", writer = "bulk writer", one = "bulk one statement")
+  runs <- both_methods(path, "amt", copy_cols = character(), copy_types = character(),
+                       options = list(checked_values = TRUE), methods = ways)
+  for (way in names(ways)) {
+    expect_identical(runs[[way]]$outcome$value, 6L, info = way)
+    expect_identical(runs[[way]]$outcome$warnings, character(), info = way)
+    expect_identical(runs[[way]]$out, runs$rows$out, info = way)
+  }
+  expect_equal(runs$rows$out[["quote(\"pos\")"]], c("10", "11", "20", "21", "3", "4"))
+  expect_equal(runs$rows$out[["quote(\"amt\")"]], c("3.0", "3.0", "2.0", "2.0", "1.0", "1.0"))
+})

@@ -2,7 +2,7 @@ test_that("a database that cannot be opened is an R error naming the path", {
   dir <- withr::local_tempdir()
   for (path in c(file.path(dir, "no such dir", "db.sqlite"), dir, "50% of /nowhere/x.db")) {
     expect_error(expand(path),
-                 paste0("[expand_table] Could not open SQLite database '", path, "'.\n"),
+                 cannot_open(path),
                  fixed = TRUE)
   }
   expect_length(dir(dir), 0)
@@ -87,6 +87,7 @@ test_that("an output table that cannot be dropped is an R error that says why an
   expect_equal(error_of(expand_native(path)), "Drop table error! (use DROP VIEW to delete view out)")
   expect_equal(error_of(expand(path)), paste("[expand_table] Drop table error! (use DROP VIEW to",
                                              "delete view out); nothing was changed."))
+  expect_error(expand(path), class = "quorvane_argument_error")
   expect_error(expand(path, out_table = "out2"),
                "[expand_table] Create table error! (there is already an index named out2)",
                fixed = TRUE)

@@ -12,3 +12,15 @@ test_that("loading refuses an SQLite library older than 3.29", {
   # The library loaded now passed the check, which read its real version.
   expect_gte(.Call("sqlite_library_version", PACKAGE = "quorvane"), 3029000L)
 })
+
+test_that("the library exports its four functions under their plain names", {
+  nm <- Sys.which("nm")
+  skip_if(!nzchar(nm), "no nm to list the library's symbols")
+  library_path <- getLoadedDLLs()[["quorvane"]][["path"]]
+  symbols <- system2(nm, c("-D", "--defined-only", shQuote(library_path)), stdout = TRUE)
+  names <- sub("^.* ", "", symbols)
+  for (name in c("expand_table", "expand_callback", "create_output_table",
+                 "prepare_insert_statement")) {
+    expect_true(name %in% names, info = name)
+  }
+})

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_CALL_ARGUMENTS_H
-#define QUORVANE_CALL_ARGUMENTS_H
+#ifndef QUORVANE_EXPANSION_ENTRY_CALL_ARGUMENTS_H
+#define QUORVANE_EXPANSION_ENTRY_CALL_ARGUMENTS_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "r_api.h"
 
 // The message of the first of the nine argument checks that fails, or null.
@@ -22,5 +22,14 @@ const char* run_options_error(SEXP pOptions);
 // types (id_type, begin_type, and the copy types when declared_copy_types is
 // TRUE) as writable_type_name makes them.
 void read_run_options(SEXP pOptions, run_params& params);
+
+// The names that the routine of the R function takes for its method: "rows"
+// and "bulk", which the R function passes, and "bulk writer" and "bulk one
+// statement", with which the tests hold the bulk method to one of its two
+// ways of writing.
+bool is_method_name(const char* name);
+
+// Sets the method (and the bulk method's way) that name stands for.
+void set_method(run_params& params, const char* name);
 
 #endif

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_ENTRY_FAILURE_H
-#define QUORVANE_ENTRY_FAILURE_H
+#ifndef QUORVANE_EXPANSION_ENTRY_ENTRY_FAILURE_H
+#define QUORVANE_EXPANSION_ENTRY_ENTRY_FAILURE_H
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "rconsole/rconsole.h"
 
 #include <cstddef>

@@ -2,10 +2,9 @@
 #include "expansion/entry/expand_call.h"
 #include "expansion/entry/r_condition.h"
 #include "expansion/expansion.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/run/expansion_run.h"
 #include "expansion/entry/call_arguments.h"
-#include "expansion/entry/method_name.h"
 #include "rconsole/rconsole.h"
 
 #include <climits>

@@ -2,7 +2,6 @@
 #include "expansion/entry/r_condition.h"
 #include "expansion/expansion.h"
 #include "expansion/entry/call_arguments.h"
-#include "expansion/entry/method_name.h"
 
 namespace {
 

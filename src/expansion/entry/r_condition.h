@@ -1,7 +1,7 @@
-#ifndef QUORVANE_R_CONDITION_H
-#define QUORVANE_R_CONDITION_H
+#ifndef QUORVANE_EXPANSION_ENTRY_R_CONDITION_H
+#define QUORVANE_EXPANSION_ENTRY_R_CONDITION_H
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 // The R function's conditions carry classes, so that tryCatch() can tell them
 // apart: errors are "quorvane_error" (with a subclass for the kinds other

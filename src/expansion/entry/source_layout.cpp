@@ -1,11 +1,12 @@
 #include "expansion/entry/source_layout.h"
 
 #include "expansion/run/database_file.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/run/open_database.h"
 #include "expansion/run/shared_file_check.h"
-#include "expansion/run/step_failure.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "sqlite/callback_guard.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/sqlite_con.h"
 
@@ -20,16 +21,20 @@ const char* const tables_query =
     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name COLLATE NOCASE;";
 
 int add_table(void* data, int, char** values, char**) {
-    static_cast<source_layout*>(data)->tables.emplace_back(values[0] ? values[0] : "");
-    return 0;
+    return sqlite::guarded_callback([&] {
+        static_cast<source_layout*>(data)->tables.emplace_back(values[0] ? values[0] : "");
+        return 0;
+    });
 }
 
 // A row of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
 int add_column(void* data, int, char** values, char**) {
-    auto* layout = static_cast<source_layout*>(data);
-    layout->columns.emplace_back(values[1] ? values[1] : "");
-    layout->types.emplace_back(values[2] ? values[2] : "");
-    return 0;
+    return sqlite::guarded_callback([&] {
+        auto* layout = static_cast<source_layout*>(data);
+        layout->columns.emplace_back(values[1] ? values[1] : "");
+        layout->types.emplace_back(values[2] ? values[2] : "");
+        return 0;
+    });
 }
 
 }  // namespace
@@ -46,13 +51,14 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     sqlite_con con(layout.file, log, 0);
     // Read-write (SQLite falls back to reading a file it may not write), so
     // that a journal left by a crash is rolled back rather than refused.
-    open_database(con, SQLITE_OPEN_READWRITE);
+    open_database(con, SQLITE_OPEN_READWRITE, true);
     // The file is read only here, so a folder or a file that vanished is first noticed now.
     if (!con.exec_callback(tables_query, add_table, &layout)) {
         check_lock_wait(con);
         if (con.last_result == SQLITE_CANTOPEN) {
+            const std::string reason = sqlite3_errmsg(con.db);
             con.close();
-            throw expansion_error(cannot_open_message(db_path));
+            throw expansion_error(cannot_open_message(db_path, reason));
         }
         close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }

@@ -92,12 +92,13 @@ extern "C" SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, S
         plain.positions = counts.positions;
         plain.source_rows = static_cast<double>(counts.source_rows);
         plain.null_bound_rows = static_cast<double>(counts.null_bound_rows);
-        plain.inverted_range_rows = static_cast<double>(counts.inverted_range_rows);
-        plain.fractional_bound_rows = static_cast<double>(counts.fractional_bound_rows);
-        copy_message(plain.first_fractional_id, counts.first_fractional_id.c_str());
-        copy_message(plain.first_fractional_text, counts.first_fractional_text.c_str());
+        const run_findings& findings = counts.findings;
+        plain.inverted_range_rows = static_cast<double>(findings.inverted_range_rows);
+        plain.fractional_bound_rows = static_cast<double>(findings.fractional_bound_rows);
+        copy_message(plain.first_fractional_id, findings.first_fractional_id.c_str());
+        copy_message(plain.first_fractional_text, findings.first_fractional_text.c_str());
         for (R_xlen_t i = 0; i < copy_count; ++i) {
-            const copy_column_survey& column = counts.copy_columns[i];
+            const copy_column_findings& column = findings.copy_columns[i];
             REAL(blob_values)[i] = static_cast<double>(column.blob_values);
             REAL(rounded_values)[i] = static_cast<double>(column.rounded_values);
             REAL(infinite_values)[i] = static_cast<double>(column.infinite_values);
@@ -105,7 +106,7 @@ extern "C" SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, S
         }
         for (R_xlen_t i = 0; i < exp_count; ++i) {
             REAL(rounded_expansion_values)[i] =
-                static_cast<double>(counts.expansion_columns[i].rounded_values);
+                static_cast<double>(findings.expansion_columns[i].rounded_values);
         }
     });
     raise_failure(failure);

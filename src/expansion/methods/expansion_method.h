@@ -1,8 +1,8 @@
-#ifndef QUORVANE_EXPANSION_METHOD_H
-#define QUORVANE_EXPANSION_METHOD_H
+#ifndef QUORVANE_EXPANSION_METHODS_EXPANSION_METHOD_H
+#define QUORVANE_EXPANSION_METHODS_EXPANSION_METHOD_H
 
 #include "expansion/expansion.h"
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <memory>
 #include <string>
@@ -29,9 +29,5 @@ public:
     // What run() counted, for the run's result, warning or error.
     expand_job job{};
 };
-
-// The method that params.method names, on con.
-std::unique_ptr<expansion_method> make_expansion_method(sqlite::sqlite_con& con,
-                                                        const run_params& params);
 
 #endif

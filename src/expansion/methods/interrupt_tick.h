@@ -1,5 +1,5 @@
-#ifndef QUORVANE_INTERRUPT_TICK_H
-#define QUORVANE_INTERRUPT_TICK_H
+#ifndef QUORVANE_EXPANSION_METHODS_INTERRUPT_TICK_H
+#define QUORVANE_EXPANSION_METHODS_INTERRUPT_TICK_H
 
 #include "expansion/expansion.h"
 #include "rconsole/rconsole.h"

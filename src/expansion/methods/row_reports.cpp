@@ -1,7 +1,5 @@
 #include "expansion/methods/row_reports.h"
 
-#include "expansion/values/shown_value.h"
-
 bool is_lasting_failure(int result) {
     switch (result) {
     case SQLITE_FULL:
@@ -28,10 +26,10 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
         job.interrupted = true;
         return false;
     }
-    if (job.failed_count == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
-    if (++job.failed_count <= reported_failures) {
-        if (job.reports.size() < warned_reports) {
-            job.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
+    if (job.findings.failed_inserts == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
+    if (++job.findings.failed_inserts <= reported_failures) {
+        if (job.findings.reports.size() < warned_reports) {
+            job.findings.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
         }
         stmt.con.log_result(prefix, result);
         stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
@@ -42,23 +40,23 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     return false;
 }
 
-void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id) {
-    if (++job.null_bound_rows <= reported_failures) {
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id) {
+    if (++job.findings.null_bound_rows <= reported_failures) {
         const std::string line = std::string("[expand_table.expand_callback] NULL range bound in "
                                              "source row ") +
-                                 (id != nullptr ? shown_value(id) : "NULL") + "; row skipped.";
-        if (job.reports.size() < warned_reports) job.reports.push_back(line);
+                                 id + "; row skipped.";
+        if (job.findings.reports.size() < warned_reports) job.findings.reports.push_back(line);
         log_stream << line << "\n";
     }
 }
 
 void log_unreported(const expand_job& job, std::ostream& log_stream) {
-    if (job.failed_count > reported_failures) {
-        log_stream << "\n[expand_table] " << job.failed_count - reported_failures
+    if (job.findings.failed_inserts > reported_failures) {
+        log_stream << "\n[expand_table] " << job.findings.failed_inserts - reported_failures
                    << " further failed inserts were not shown.\n";
     }
-    if (job.null_bound_rows > reported_failures) {
-        log_stream << "[expand_table] " << job.null_bound_rows - reported_failures
+    if (job.findings.null_bound_rows > reported_failures) {
+        log_stream << "[expand_table] " << job.findings.null_bound_rows - reported_failures
                    << " further source rows with a NULL range bound were not shown.\n";
     }
 }

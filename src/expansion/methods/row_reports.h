@@ -1,14 +1,15 @@
-#ifndef QUORVANE_ROW_REPORTS_H
-#define QUORVANE_ROW_REPORTS_H
+#ifndef QUORVANE_EXPANSION_METHODS_ROW_REPORTS_H
+#define QUORVANE_EXPANSION_METHODS_ROW_REPORTS_H
 
 #include "expansion/expansion.h"
 
 #include <cstdint>
+#include <string>
 
 // A run reports this many failures line by line; the rest are only counted, so
 // that console text and memory stay bounded whatever the number of failures.
 constexpr std::uint64_t reported_failures = 10;
-// Of these, the first ones that a run's warning can carry (expand_job::reports).
+// Of these, the first ones that a run's warning can carry (run_findings::reports).
 constexpr std::size_t warned_reports = 3;
 
 // Failures of the file, the lock or the memory rather than of one row's
@@ -24,8 +25,8 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
                           const char* prefix);
 
 // Counts a source row skipped for a NULL range bound and, within the limit,
-// logs it with its id (null: "NULL"), cut as shown_value cuts it.
-void report_null_bound(expand_job& job, std::ostream& log_stream, const char* id);
+// logs it with its id as messages show it (row_id_text, shown_text).
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id);
 
 // Logs how many failures and skipped rows were counted beyond the limit.
 void log_unreported(const expand_job& job, std::ostream& log_stream);

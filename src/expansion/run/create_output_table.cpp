@@ -1,7 +1,7 @@
 #include "expansion/expansion.h"
-#include "expansion/run/output_table.h"
-#include "expansion/run/print_sql.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/run/create_output_table.h"
+#include "expansion/core/print_sql.h"
+#include "expansion/core/step_failure.h"
 #include "sqlite/quote_identifier.h"
 
 using sqlite::quote_identifier;
@@ -28,7 +28,9 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::list<std::string>& copy_types,
                          const std::list<std::string>& exp_cols, bool verbose,
                          const std::string& rid_type, const std::string& pos_type) {
-    if (!con.drop_table(out_table)) close_on_failure(con, "Drop table error!");
+    if (!con.drop_table(out_table)) {
+        close_on_failure(con, "Drop table error!", failure_kind::old_output);
+    }
     if (verbose) r_print("[expand_table] Drop table success.\n");
 
     const std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) + " " +

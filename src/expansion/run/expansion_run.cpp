@@ -1,28 +1,30 @@
 #include "expansion/run/expansion_run.h"
 
 #include "expansion/expansion.h"
-#include "expansion/run/checked_values.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/methods/expansion_method.h"
+#include "expansion/source/source_row_reader.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/run/make_expansion_method.h"
 #include "expansion/methods/row_reports.h"
+#include "expansion/run/replace_output_table.h"
 #include "expansion/run/old_output_check.h"
 #include "expansion/run/open_database.h"
-#include "expansion/run/output_table.h"
+#include "expansion/run/open_output_for_append.h"
 #include "expansion/run/progress_total.h"
-#include "expansion/run/print_sql.h"
+#include "expansion/core/print_sql.h"
 #include "expansion/run/shared_file_check.h"
 #include "expansion/run/run_completion.h"
 #include "expansion/run/run_settings.h"
 #include "expansion/run/run_warning.h"
 #include "expansion/run/run_with_progress.h"
 #include "expansion/run/source_check.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 #include "expansion/run/source_survey.h"
-#include "expansion/run/step_failure.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
 #include <sstream>
+#include <utility>
 
 using sqlite::sqlite_con;
 
@@ -50,7 +52,7 @@ run_outcome run_expansion(const run_params& params) {
     sqlite_con con(params.db_path, log_stream, params.verbose ? 1 : 0);
     try {
         // One thread uses the connection, so SQLite's mutexes are not needed.
-        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        open_database(con, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, params.checked_values);
         apply_run_settings(con, params);
         const std::string query = source_query(params);
         check_source_query(con, query, params.out_table);
@@ -72,13 +74,12 @@ run_outcome run_expansion(const run_params& params) {
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
-            const source_survey_counts survey = survey_before_write(con, written);
+            source_survey_counts survey = survey_before_write(con, written);
+            method->job.findings = std::move(survey.findings);
             const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
-                create_output_table(con, written.out_table, written.pos_col, written.copy_cols,
-                                    written.copy_types, written.exp_cols, written.verbose,
-                                    written.rid_type, position_type(written));
+                replace_output_table(con, written);
             }
             method->prepare(written, last_id);
             if (params.verbose) print_sql(query);
@@ -94,9 +95,10 @@ run_outcome run_expansion(const run_params& params) {
             check_run_completed(con, job, query_error);
             commit_run(con);
             outcome.row_count = job.row_count;
-            outcome.written_rows = job.row_count - static_cast<std::int64_t>(job.failed_count);
-            outcome.warning = run_warning(
-                gather_findings(job, survey, old_output, params.reports_in_warning));
+            outcome.written_rows =
+                job.row_count - static_cast<std::int64_t>(job.findings.failed_inserts);
+            outcome.warning = run_warning(job.findings, job.row_count, old_output,
+                                          params.reports_in_warning);
         }
         con.set_sync(sqlite_con::SYNC_FULL);
         if (params.verbose) r_print("[expand_table] Closing database.\n");

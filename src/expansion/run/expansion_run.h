@@ -1,7 +1,7 @@
-#ifndef QUORVANE_EXPANSION_RUN_H
-#define QUORVANE_EXPANSION_RUN_H
+#ifndef QUORVANE_EXPANSION_RUN_EXPANSION_RUN_H
+#define QUORVANE_EXPANSION_RUN_EXPANSION_RUN_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "expansion/run/old_output_check.h"
 
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
 #include "expansion/run/virtual_table_module.h"
 #include "sqlite/statement_handle.h"
 

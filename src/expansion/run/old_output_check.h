@@ -1,7 +1,7 @@
-#ifndef QUORVANE_OLD_OUTPUT_CHECK_H
-#define QUORVANE_OLD_OUTPUT_CHECK_H
+#ifndef QUORVANE_EXPANSION_RUN_OLD_OUTPUT_CHECK_H
+#define QUORVANE_EXPANSION_RUN_OLD_OUTPUT_CHECK_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_PROGRESS_TOTAL_H
-#define QUORVANE_PROGRESS_TOTAL_H
+#ifndef QUORVANE_EXPANSION_RUN_PROGRESS_TOTAL_H
+#define QUORVANE_EXPANSION_RUN_PROGRESS_TOTAL_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "expansion/run/source_survey.h"
 #include "sqlite/sqlite_con.h"
 

@@ -1,8 +1,8 @@
 #include "expansion/run/run_completion.h"
 
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
 #include "rconsole/rconsole.h"
 
 namespace {
@@ -28,12 +28,12 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
     check_lock_wait(con);
     // Asked once more, for an interrupt that came after the last row.
     if (job.interrupted || r_interrupt_requested()) throw run_interrupted();
-    if (!job.ranges.refusal.empty()) {
-        throw expansion_error(job.ranges.refusal, failure_kind::source);
+    if (!job.findings.refusal.empty()) {
+        throw expansion_error(job.findings.refusal, job.findings.refusal_kind);
     }
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
     if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
-    if (job.row_count > 0 && job.failed_count == static_cast<std::uint64_t>(job.row_count)) {
+    if (job.row_count > 0 && job.findings.failed_inserts == static_cast<std::uint64_t>(job.row_count)) {
         throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
                                            " rows could be inserted (" + job.first_failure + ")"));
     }

@@ -1,7 +1,7 @@
 #include "expansion/run/run_settings.h"
 
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
 
 #include <string>
 

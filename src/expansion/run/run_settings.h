@@ -1,7 +1,7 @@
-#ifndef QUORVANE_RUN_SETTINGS_H
-#define QUORVANE_RUN_SETTINGS_H
+#ifndef QUORVANE_EXPANSION_RUN_RUN_SETTINGS_H
+#define QUORVANE_EXPANSION_RUN_RUN_SETTINGS_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"
 
 // Sets the synchronous level and the page cache that params ask for, before

@@ -4,17 +4,23 @@
 
 namespace {
 
-void add_counts(column_counts& counts, const std::string& name, std::uint64_t count) {
-    if (count > 0) counts.emplace_back(name, count);
+// One part per column: "<n> values of <kind> column '<name>' <what>".
+template <class Column>
+void add_column_parts(std::vector<std::string>& parts, const std::vector<Column>& columns,
+                      std::uint64_t Column::*count, const char* kind, const char* what) {
+    for (const Column& column : columns) {
+        if (column.*count == 0) continue;
+        parts.push_back(std::to_string(column.*count) + " values of " + kind + " column '" +
+                        column.name + "' " + what);
+    }
 }
 
-// One part per column: "<n> values of <kind> column '<name>' <what>".
-void add_column_parts(std::vector<std::string>& parts, const column_counts& counts,
-                      const char* kind, const char* what) {
-    for (const auto& column : counts) {
-        parts.push_back(std::to_string(column.second) + " values of " + kind + " column '" +
-                        column.first + "' " + what);
+template <class Column>
+bool any_of(const std::vector<Column>& columns, std::uint64_t Column::*count) {
+    for (const Column& column : columns) {
+        if (column.*count > 0) return true;
     }
+    return false;
 }
 
 // "a", "a and b", "a, b and c".
@@ -43,40 +49,12 @@ void add_old_output_parts(std::vector<std::string>& parts, const old_output_depe
 
 }  // namespace
 
-run_findings gather_findings(const expand_job& job, const source_survey_counts& survey,
-                             const old_output_dependents& old_output, bool with_reports) {
-    run_findings findings;
-    findings.old_output = old_output;
-    findings.attempted_rows = job.row_count;
-    findings.failed_inserts = job.failed_count;
-    // Counted by the method, which skipped them.
-    findings.null_bound_rows = job.null_bound_rows;
-    // Counted by the pass before the write, or by the method's own read where
-    // the run made none.
-    const range_findings& read = job.ranges;
-    findings.inverted_range_rows = survey.inverted_range_rows + read.inverted_range_rows;
-    findings.fractional_bound_rows = survey.fractional_bound_rows + read.fractional_bound_rows;
-    const bool surveyed = survey.fractional_bound_rows > 0;
-    findings.first_fractional_id = surveyed ? survey.first_fractional_id : read.first_fractional_id;
-    findings.first_fractional_text =
-        surveyed ? survey.first_fractional_text : read.first_fractional_text;
-    for (const copy_column_survey& column : survey.copy_columns) {
-        add_counts(findings.rounded_copy_values, column.name, column.rounded_values);
-        add_counts(findings.infinite_copy_values, column.name, column.infinite_values);
-        add_counts(findings.nul_copy_values, column.name, column.nul_values);
-    }
-    for (const expansion_column_survey& column : survey.expansion_columns) {
-        add_counts(findings.rounded_expansion_values, column.name, column.rounded_values);
-    }
-    if (with_reports) findings.reports = job.reports;
-    return findings;
-}
-
-std::string run_warning(const run_findings& findings) {
+std::string run_warning(const run_findings& findings, std::int64_t attempted_rows,
+                        const old_output_dependents& old_output, bool with_reports) {
     std::vector<std::string> parts;
     if (findings.failed_inserts > 0) {
         parts.push_back(std::to_string(findings.failed_inserts) + " of " +
-                        std::to_string(findings.attempted_rows) +
+                        std::to_string(attempted_rows) +
                         " attempted rows were not inserted");
     }
     if (findings.null_bound_rows > 0) {
@@ -90,31 +68,34 @@ std::string run_warning(const run_findings& findings) {
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: "
-                        "source row " + shown_value(findings.first_fractional_id.c_str()) + ", '" +
-                        shown_value(findings.first_fractional_text.c_str()) +
+                        "source row " + shown_text(findings.first_fractional_id.c_str()) + ", '" +
+                        shown_text(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }
-    add_old_output_parts(parts, findings.old_output);
-    add_column_parts(parts, findings.rounded_copy_values, "copy",
+    add_old_output_parts(parts, old_output);
+    const auto& copies = findings.copy_columns;
+    const auto& expansions = findings.expansion_columns;
+    add_column_parts(parts, copies, &copy_column_findings::rounded_values, "copy",
                      "have more than 15 significant digits and were stored rounded to 15");
-    add_column_parts(parts, findings.infinite_copy_values, "copy",
+    add_column_parts(parts, copies, &copy_column_findings::infinite_values, "copy",
                      "are infinite and were stored as the text 'Inf' or '-Inf'");
-    add_column_parts(parts, findings.nul_copy_values, "copy",
+    add_column_parts(parts, copies, &copy_column_findings::nul_values, "copy",
                      "hold a NUL character and were stored cut at it");
-    add_column_parts(parts, findings.rounded_expansion_values, "expansion",
+    add_column_parts(parts, expansions, &expansion_column_findings::rounded_values, "expansion",
                      "have more than 15 significant digits and were read rounded to 15");
     if (parts.empty()) return "";
     std::string warning = "[expand_table] " + parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) warning += "; " + parts[i];
     warning += ".";
-    const bool copies_changed = !findings.rounded_copy_values.empty() ||
-                                !findings.infinite_copy_values.empty() ||
-                                !findings.nul_copy_values.empty();
+    const bool copies_changed = any_of(copies, &copy_column_findings::rounded_values) ||
+                                any_of(copies, &copy_column_findings::infinite_values) ||
+                                any_of(copies, &copy_column_findings::nul_values);
     if (copies_changed) {
         warning += " Or use method = \"bulk\", which copies them exactly.";
-    } else if (!findings.rounded_expansion_values.empty()) {
+    } else if (any_of(expansions, &expansion_column_findings::rounded_values)) {
         warning += " Or use method = \"bulk\", which reads them exactly.";
     }
+    if (!with_reports) return warning;
     if (!findings.reports.empty()) warning += "\nFirst reports:";
     for (const std::string& report : findings.reports) warning += "\n  " + report;
     return warning;

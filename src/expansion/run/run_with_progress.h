@@ -1,5 +1,5 @@
-#ifndef QUORVANE_RUN_WITH_PROGRESS_H
-#define QUORVANE_RUN_WITH_PROGRESS_H
+#ifndef QUORVANE_EXPANSION_RUN_RUN_WITH_PROGRESS_H
+#define QUORVANE_EXPANSION_RUN_RUN_WITH_PROGRESS_H
 
 #include "expansion/methods/expansion_method.h"
 

@@ -7,7 +7,7 @@
 #ifdef __linux__
 
 #include "expansion/run/database_file.h"
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
-#ifndef QUORVANE_SHARED_FILE_CHECK_H
-#define QUORVANE_SHARED_FILE_CHECK_H
+#ifndef QUORVANE_EXPANSION_RUN_SHARED_FILE_CHECK_H
+#define QUORVANE_EXPANSION_RUN_SHARED_FILE_CHECK_H
 
 #include <string>
 
-// Throws expansion_error (src/expansion/run/expansion_error.h) when this process already uses
+// Throws expansion_error (src/expansion/core/expansion_error.h) when this process already uses
 // the database file through another SQLite library in a way that opening and closing it
 // here would break: one message for a WAL file open elsewhere, one for a lock held. The
 // file is the one SQLite opens for db_path (a "file:" URI's path, say); nothing happens

@@ -1,7 +1,7 @@
 #include "expansion/run/source_check.h"
 
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/statement_handle.h"
 

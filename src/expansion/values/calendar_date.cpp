@@ -1,5 +1,7 @@
 #include "expansion/values/calendar_date.h"
 
+#include "expansion/values/text_chars.h"
+
 namespace {
 
 // Days from and to a civil date by whole eras of 400 years (146,097 days),
@@ -29,8 +31,6 @@ int days_in_month(std::int64_t year, int month) {
     static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && is_leap_year(year) ? 29 : lengths[month - 1];
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Exactly count digits at p, as a number.
 bool read_fixed_digits(const char*& p, int count, int& value) {

@@ -1,10 +1,8 @@
 #include "expansion/values/declared_type.h"
 
-namespace {
+#include "expansion/values/text_chars.h"
 
-bool is_word_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
+namespace {
 
 // The words of a type text in turn; anything between them (blanks,
 // parentheses, commas) only separates.
@@ -41,8 +39,6 @@ struct word_cursor {
         return false;
     }
 };
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 }  // namespace
 

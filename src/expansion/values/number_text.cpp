@@ -1,5 +1,7 @@
 #include "expansion/values/number_text.h"
 
+#include "expansion/values/text_chars.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -8,11 +10,6 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// SQLite's blanks around a number: space, tab, line feed, vertical tab, form
-// feed, carriage return.
-bool is_number_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Up to 18 digits cannot overflow; more, or none, give false.
 bool read_digits(const char*& p, std::int64_t& value) {
@@ -169,7 +166,7 @@ bool fifteen_digits_exact(double value) {
 number_text_kind read_number_kind(const char* text, std::size_t bytes) {
     const char* p = text;
     const char* const end = text + bytes;
-    while (p < end && is_number_blank(*p)) ++p;
+    while (p < end && is_blank(*p)) ++p;
     if (p < end && (*p == '-' || *p == '+')) ++p;
     const char* const digits = p;
     while (p < end && is_digit(*p)) ++p;
@@ -190,7 +187,7 @@ number_text_kind read_number_kind(const char* text, std::size_t bytes) {
         while (p < end && is_digit(*p)) ++p;
         if (p == exponent) return number_text_kind::none;
     }
-    while (p < end && is_number_blank(*p)) ++p;
+    while (p < end && is_blank(*p)) ++p;
     if (p != end) return number_text_kind::none;
     if (real) return number_text_kind::real;
     // Digits beyond 64 bits are stored as the nearest REAL.

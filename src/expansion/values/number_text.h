@@ -1,5 +1,5 @@
-#ifndef QUORVANE_NUMBER_TEXT_H
-#define QUORVANE_NUMBER_TEXT_H
+#ifndef QUORVANE_EXPANSION_VALUES_NUMBER_TEXT_H
+#define QUORVANE_EXPANSION_VALUES_NUMBER_TEXT_H
 
 #include <cstddef>
 #include <cstdint>

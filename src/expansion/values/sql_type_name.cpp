@@ -1,5 +1,7 @@
 #include "expansion/values/sql_type_name.h"
 
+#include "expansion/values/text_chars.h"
+
 #include "expansion/values/sql_affinity.h"
 
 namespace {
@@ -40,10 +42,6 @@ struct type_text {
         skip_blanks();
         return true;
     }
-    static bool is_word_char(char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    }
 };
 
 }  // namespace
@@ -68,8 +66,6 @@ bool is_sql_type_name(const std::string& text) {
 }
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 const char* affinity_name(affinity a) {
     switch (a) {

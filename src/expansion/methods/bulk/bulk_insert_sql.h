@@ -1,7 +1,7 @@
-#ifndef QUORVANE_BULK_INSERT_SQL_H
-#define QUORVANE_BULK_INSERT_SQL_H
+#ifndef QUORVANE_EXPANSION_METHODS_BULK_BULK_INSERT_SQL_H
+#define QUORVANE_EXPANSION_METHODS_BULK_BULK_INSERT_SQL_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,17 @@
 #include "expansion/methods/bulk/bulk_method.h"
 
 #include "expansion/methods/bulk/bulk_writer.h"
-#include "expansion/methods/bulk/source_row_read.h"
 #include "expansion/methods/in_sqlite/one_statement.h"
 #include "expansion/methods/in_sqlite/one_statement_choice.h"
+#include "expansion/methods/expand_job.h"
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 #include "sqlite/statement_status.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,8 +19,8 @@ namespace {
 // Whether this run writes with one statement inside SQLite: where that is
 // exact, when the ranges are short or the run asks for it.
 bool writes_in_sqlite(sqlite::sqlite_con& con, const run_params& params) {
-    if (params.bulk_way == "writer" || !one_statement_is_exact(con, params)) return false;
-    return params.bulk_way == "one statement" || source_ranges_are_short(con, params);
+    if (params.way == write_way::writer || !one_statement_is_exact(con, params)) return false;
+    return params.way == write_way::one_statement || source_ranges_are_short(con, params);
 }
 
 // Reads the source through a prepared statement with SQLite's typed values and
@@ -29,15 +31,17 @@ public:
     bulk_method(sqlite::sqlite_con& con, const run_params& params)
         : con_(con),
           params_(params),
-          checked_(params.checked_values ? &params : nullptr),
           writer_(con, params),
           exp_values_(params.exp_cols.size()) {}
 
     void prepare(const run_params&, std::int64_t last_id) override {
-        job = make_expand_job(writer_.prepare(last_id), static_cast<std::uint32_t>(params_.copy_cols.size()),
-                              static_cast<std::uint32_t>(params_.exp_cols.size()));
+        job = make_expand_job(writer_.prepare(last_id),
+                              static_cast<std::uint32_t>(params_.copy_cols.size()),
+                              static_cast<std::uint32_t>(params_.exp_cols.size()), nullptr,
+                              std::move(job.findings));
+        reader_ = std::make_unique<source_row_reader>(params_, job.findings);
         if (writes_in_sqlite(con_, params_)) {
-            in_sqlite_ = std::make_unique<one_statement>(con_, params_, job);
+            in_sqlite_ = std::make_unique<one_statement>(con_, *reader_, job);
         }
     }
 
@@ -47,7 +51,7 @@ public:
         const int result = in_sqlite_ ? in_sqlite_->run(job, stopped, message)
                                       : read_and_write_all(query, stopped, message);
         // A refused value is the run's error alone, without the log line of a stopped query.
-        if (!job.ranges.refusal.empty()) {
+        if (!job.findings.refusal.empty()) {
             con_.last_result = SQLITE_ABORT;
             return false;
         }
@@ -99,30 +103,29 @@ private:
         sqlite3_value* const last = sqlite3_column_value(source, 2);
         if (has_null_bound(first, last)) {
             // The held rows' failures are logged before this row's line.
-            if (job.null_bound_rows < reported_failures && !writer_.flush(job)) return false;
-            const unsigned char* id = sqlite3_column_text(source, 0);
-            report_null_bound(job, con_.log_stream, reinterpret_cast<const char*>(id));
+            if (job.findings.null_bound_rows < reported_failures && !writer_.flush(job)) {
+                return false;
+            }
+            report_null_bound(job, con_.log_stream, row_id_text(sqlite3_column_value(source, 0)));
             return true;
         }
-        bulk_row& row = writer_.next_row();
+        source_row& row = writer_.next_row();
         const int exp_first = static_cast<int>(job.exp_col_first);
         for (std::size_t i = 0; i < exp_values_.size(); ++i) {
             exp_values_[i] = sqlite3_column_value(source, exp_first + static_cast<int>(i));
         }
         sqlite3_value* const id = sqlite3_column_value(source, 0);
-        if (!read_range_row(id, first, last, exp_values_.data(), row, job.ranges, checked_)) {
-            return false;
-        }
-        read_rid(id, row.rid, checked_ != nullptr);
+        if (!reader_->read_row(id, first, last, exp_values_.data(), row)) return false;
+        reader_->read_rid(id, row.rid);
         row.read_copies(source, 3);
         return writer_.write(job);
     }
 
     sqlite::sqlite_con& con_;
     const run_params& params_;
-    // The R function's reading of the source, or null (read_range_row).
-    const run_params* checked_;
     bulk_writer writer_;
+    // Made with the job, whose findings it counts into.
+    std::unique_ptr<source_row_reader> reader_;
     // The present source row's expansion values, as the reader hands them on.
     std::vector<sqlite3_value*> exp_values_;
     // Declared last: its statement is finalized before the writer's.

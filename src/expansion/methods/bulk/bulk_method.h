@@ -1,5 +1,5 @@
-#ifndef QUORVANE_BULK_METHOD_H
-#define QUORVANE_BULK_METHOD_H
+#ifndef QUORVANE_EXPANSION_METHODS_BULK_BULK_METHOD_H
+#define QUORVANE_EXPANSION_METHODS_BULK_BULK_METHOD_H
 
 #include "expansion/methods/expansion_method.h"
 

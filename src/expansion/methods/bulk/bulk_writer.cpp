@@ -1,11 +1,11 @@
 #include "expansion/methods/bulk/bulk_writer.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/methods/row_reports.h"
-#include "expansion/run/print_sql.h"
+#include "expansion/core/print_sql.h"
 #include "expansion/methods/interrupt_tick.h"
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/step_failure.h"
 #include "expansion/values/range_span.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     // A batch of one row would only add the copy of its values.
     short_rows_ = batch_rows_ < 2 ? 0 : std::min(batched_positions, batch_rows_);
     rows_.resize(batch_rows_ + 1);
-    for (bulk_row& row : rows_) {
+    for (source_row& row : rows_) {
         row.copies.resize(params.copy_cols.size());
         row.exp.resize(params.exp_cols.size());
         row.exp_present.resize(params.exp_cols.size());
@@ -121,7 +121,7 @@ bool bulk_writer::bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job) {
     return false;
 }
 
-bool bulk_writer::bind_shared(length_statement& chunk, const bulk_row& row, expand_job& job) {
+bool bulk_writer::bind_shared(length_statement& chunk, const source_row& row, expand_job& job) {
     if (chunk.bound_row == row.serial) return true;
     chunk.bound_row = row.serial;
     if (row.bind(chunk.stmt.stmt, 2, 4) == SQLITE_OK) return true;
@@ -129,11 +129,11 @@ bool bulk_writer::bind_shared(length_statement& chunk, const bulk_row& row, expa
 }
 
 bool bulk_writer::write(expand_job& job) {
-    bulk_row& row = rows_[pending_];
+    source_row& row = rows_[pending_];
     row.serial = ++row_serial_;
     if (row.first > row.last) return true;
     // Days are texts, which the statements of many rows cannot count on.
-    if (params_.date_positions) return write_positions(row.first, row, job);
+    if (params_.positions == position_kind::iso_days) return write_positions(row.first, row, job);
     const std::uint64_t left = range_span(row.first, row.last);
     if (left >= short_rows_) return flush(job) && write_row(row, job);
     const auto positions = static_cast<std::uint32_t>(left) + 1;
@@ -156,7 +156,7 @@ bool bulk_writer::flush(expand_job& job) {
     return true;
 }
 
-bool bulk_writer::write_row(const bulk_row& row, expand_job& job) {
+bool bulk_writer::write_row(const source_row& row, expand_job& job) {
     std::uint64_t left = range_span(row.first, row.last);
     std::int64_t position = row.first;
     for (;;) {
@@ -192,7 +192,7 @@ void bulk_writer::count_written(std::uint32_t rows, expand_job& job) {
 }
 
 int bulk_writer::bind_position(sqlite3_stmt* stmt, std::int64_t position) {
-    if (!params_.date_positions) return sqlite3_bind_int64(stmt, 3, position);
+    if (params_.positions == position_kind::numbers) return sqlite3_bind_int64(stmt, 3, position);
     // Bound in place: the statement steps before the next day is written.
     const std::size_t length = write_iso_date(position, day_text_.data());
     return sqlite3_bind_text(stmt, 3, day_text_.data(), static_cast<int>(length), SQLITE_STATIC);
@@ -217,7 +217,7 @@ std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t fir
     return written;
 }
 
-bool bulk_writer::write_positions(std::int64_t from, const bulk_row& row, expand_job& job) {
+bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expand_job& job) {
     length_statement& single = single_statement();
     if (!bind_shared(single, row, job)) return false;
     sqlite3_stmt* stmt = single.stmt.stmt;
@@ -257,7 +257,7 @@ bool bulk_writer::write_batch(expand_job& job) {
     const auto width = static_cast<int>(batch_row_parameters(params_));
     int rid_parameter = 2;
     for (std::uint32_t i = 0; i < held; ++i) {
-        const bulk_row& row = rows_[i];
+        const source_row& row = rows_[i];
         for (std::int64_t position = row.first;; ++position) {
             result |= row.bind(stmt, rid_parameter, rid_parameter + 2);
             result |= sqlite3_bind_int64(stmt, rid_parameter + 1, position);
@@ -281,7 +281,7 @@ bool bulk_writer::write_batch(expand_job& job) {
     if (lock_wait_ended(con_)) return false;
     std::uint32_t i = 0;
     for (;; ++i) {
-        const bulk_row& row = rows_[i];
+        const source_row& row = rows_[i];
         const std::uint64_t positions = range_span(row.first, row.last) + 1;
         if (written < positions) {
             if (!write_positions(row.first + written, row, job)) return false;

@@ -1,10 +1,10 @@
-#ifndef QUORVANE_BULK_WRITER_H
-#define QUORVANE_BULK_WRITER_H
+#ifndef QUORVANE_EXPANSION_METHODS_BULK_BULK_WRITER_H
+#define QUORVANE_EXPANSION_METHODS_BULK_BULK_WRITER_H
 
 #include "expansion/methods/bulk/bulk_insert_sql.h"
-#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/source/source_row.h"
 #include "expansion/expansion.h"
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "expansion/values/calendar_date.h"
 
 #include <array>
@@ -24,7 +24,7 @@
 // counts into the run's job, and goes on position by position from the first
 // row that a failed step did not write, so that failures are logged and
 // counted one by one, and in the same order, as the rows method does. Days
-// (run_params::date_positions) are texts that no statement counts on: each
+// (position_kind::iso_days) are texts that no statement counts on: each
 // is written with a step of its own.
 class bulk_writer {
 public:
@@ -41,7 +41,7 @@ public:
     sqlite::sqlite_stmt& prepare(std::int64_t last_id);
 
     // The row for the reader to fill next; it stays the writer's.
-    bulk_row& next_row() { return rows_[pending_]; }
+    source_row& next_row() { return rows_[pending_]; }
 
     // Writes the row that the reader filled, or holds it for a batch. False
     // when the run must stop (an interrupt, a lasting failure, a lock wait
@@ -75,14 +75,14 @@ private:
     // Records a bind that SQLite refused; always false: the run stops.
     bool bind_failed(sqlite::sqlite_stmt& stmt, expand_job& job);
     // Binds a source row's shared values once per statement.
-    bool bind_shared(length_statement& chunk, const bulk_row& row, expand_job& job);
+    bool bind_shared(length_statement& chunk, const source_row& row, expand_job& job);
     // All positions of one source row, with its own statements.
-    bool write_row(const bulk_row& row, expand_job& job);
+    bool write_row(const source_row& row, expand_job& job);
     // One step for rows positions from first; the number of rows written.
     std::uint32_t write_chunk(length_statement& chunk, std::int64_t first, std::uint32_t rows,
                               expand_job& job);
     // The rest of the source row from position from, one step per position.
-    bool write_positions(std::int64_t from, const bulk_row& row, expand_job& job);
+    bool write_positions(std::int64_t from, const source_row& row, expand_job& job);
     // The held rows in one step, and on from where a failed step stopped.
     bool write_batch(expand_job& job);
     // Binds the id parameter: NULL, so that SQLite gives the next rowid,
@@ -110,7 +110,7 @@ private:
     std::uint32_t exact_count_ = 0;
     std::unique_ptr<length_statement> batch_;
     // The rows held for a batch, then the one that the reader fills.
-    std::vector<bulk_row> rows_;
+    std::vector<source_row> rows_;
     std::uint32_t pending_ = 0;
     std::uint32_t pending_positions_ = 0;
     // Output rows per batch step, fewer than max_rows where SQLite's limit on

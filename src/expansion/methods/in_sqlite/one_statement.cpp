@@ -3,17 +3,19 @@
 #include "expansion/methods/in_sqlite/one_statement_choice.h"
 #include "expansion/methods/in_sqlite/one_statement_sql.h"
 #include "expansion/methods/row_reports.h"
-#include "expansion/run/expansion_error.h"
-#include "expansion/run/lock_wait_policy.h"
-#include "expansion/run/print_sql.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/expansion_error.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "expansion/core/print_sql.h"
+#include "expansion/core/step_failure.h"
 
-one_statement::one_statement(sqlite::sqlite_con& con, const run_params& params, expand_job& job)
+one_statement::one_statement(sqlite::sqlite_con& con, source_row_reader& reader, expand_job& job)
     : con_(con), stmt_(con) {
+    const run_params& params = reader.params();
     feed_.job = &job;
     feed_.con = &con;
     feed_.exp_count = params.exp_cols.size();
-    feed_.checked = params.checked_values ? &params : nullptr;
+    feed_.reader = &reader;
+    feed_.yields_rid = !params.checked_values;
     const std::string sql = one_statement_sql(params, is_table(con, params.source_table));
     if (params.verbose) print_sql(sql);
     if (register_positions_table(con.db, &feed_) != SQLITE_OK || !stmt_.prepare(sql)) {

@@ -1,9 +1,9 @@
-#ifndef QUORVANE_ONE_STATEMENT_H
-#define QUORVANE_ONE_STATEMENT_H
+#ifndef QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_H
+#define QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_H
 
 #include "expansion/expansion.h"
 #include "expansion/methods/in_sqlite/positions_table.h"
-#include "expansion/run/run_params.h"
+#include "expansion/source/source_row_reader.h"
 
 #include <string>
 
@@ -15,7 +15,8 @@ class one_statement {
 public:
     // Registers the positions table on con and prepares the statement; a
     // failure throws expansion_error.
-    one_statement(sqlite::sqlite_con& con, const run_params& params, expand_job& job);
+    // The reader and the job outlive the statement.
+    one_statement(sqlite::sqlite_con& con, source_row_reader& reader, expand_job& job);
     ~one_statement();
     one_statement(const one_statement&) = delete;
     one_statement& operator=(const one_statement&) = delete;

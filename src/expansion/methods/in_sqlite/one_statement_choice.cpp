@@ -1,11 +1,11 @@
 #include "expansion/methods/in_sqlite/one_statement_choice.h"
 
-#include "expansion/methods/bulk/bulk_row.h"
-#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/source/source_row_reader.h"
 #include "expansion/methods/in_sqlite/positions_table.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 #include "expansion/values/declared_type.h"
 #include "expansion/values/range_span.h"
+#include "expansion/values/text_chars.h"
 #include "sqlite/statement_handle.h"
 
 namespace {
@@ -17,10 +17,7 @@ constexpr double longest_mean = 16;
 
 bool has_constraint(const std::string& type) {
     std::size_t end = type.size();
-    while (end > 0 && (type[end - 1] == ' ' || type[end - 1] == '\t' || type[end - 1] == '\n' ||
-                       type[end - 1] == '\r' || type[end - 1] == '\f')) {
-        --end;
-    }
+    while (end > 0 && is_blank(type[end - 1])) --end;
     return declared_type(type).size() != end;
 }
 
@@ -48,7 +45,7 @@ bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* typ
 
 bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
     // Days are texts, which the positions table does not write.
-    if (params.date_positions) return false;
+    if (params.positions == position_kind::iso_days) return false;
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
@@ -76,15 +73,21 @@ bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) 
     if (result != SQLITE_OK) return false;
     double rows = 0;
     double positions = 0;
-    bulk_row row;
-    range_findings uncounted;
+    // A sample: what it finds is the run's to count and refuse.
+    run_findings uncounted;
+    source_row_reader reader(params, uncounted);
+    std::int64_t first_position = 0;
+    std::int64_t last_position = 0;
     while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         ++rows;
         sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
         sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
         if (has_null_bound(first, last)) continue;
-        read_range_row(sqlite3_column_value(stmt.get(), 0), first, last, nullptr, row, uncounted);
-        if (row.first <= row.last) positions += range_positions(row.first, row.last);
+        if (reader.read_range(sqlite3_column_value(stmt.get(), 0), first, last, first_position,
+                              last_position) &&
+            first_position <= last_position) {
+            positions += range_positions(first_position, last_position);
+        }
     }
     return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;
 }

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_ONE_STATEMENT_CHOICE_H
-#define QUORVANE_ONE_STATEMENT_CHOICE_H
+#ifndef QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_CHOICE_H
+#define QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_CHOICE_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"
 
 // Whether one statement (one_statement_sql) writes exactly what the bulk

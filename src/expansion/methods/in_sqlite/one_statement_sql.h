@@ -1,7 +1,7 @@
-#ifndef QUORVANE_ONE_STATEMENT_SQL_H
-#define QUORVANE_ONE_STATEMENT_SQL_H
+#ifndef QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_SQL_H
+#define QUORVANE_EXPANSION_METHODS_IN_SQLITE_ONE_STATEMENT_SQL_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <string>
 

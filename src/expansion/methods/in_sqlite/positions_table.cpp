@@ -1,10 +1,10 @@
 #include "expansion/methods/in_sqlite/positions_table.h"
 
-#include "expansion/methods/bulk/bulk_row.h"
-#include "expansion/methods/bulk/source_row_read.h"
+#include "expansion/source/source_row.h"
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/lock_wait_policy.h"
+#include "sqlite/callback_guard.h"
 
 #include <new>
 #include <string>
@@ -27,7 +27,7 @@ struct positions_vtab {
 
 struct positions_cursor {
     sqlite3_vtab_cursor base;
-    bulk_row row;
+    source_row row;
     std::int64_t position = 0;
     bool done = true;
 };
@@ -87,8 +87,16 @@ int open(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
     if (memory == nullptr) return SQLITE_NOMEM;
     auto* cursor = new (memory) positions_cursor();
     const std::size_t exp_count = reinterpret_cast<positions_vtab*>(base)->feed->exp_count;
-    cursor->row.exp.resize(exp_count);
-    cursor->row.exp_present.resize(exp_count);
+    const int result = sqlite::guarded_callback([&] {
+        cursor->row.exp.resize(exp_count);
+        cursor->row.exp_present.resize(exp_count);
+        return SQLITE_OK;
+    });
+    if (result != SQLITE_OK) {
+        cursor->~positions_cursor();
+        sqlite3_free(memory);
+        return result;
+    }
     *out = &cursor->base;
     return SQLITE_OK;
 }
@@ -115,29 +123,31 @@ int stop_if_due(const positions_feed& feed) {
     return lock_wait_ended(*feed.con) ? SQLITE_ABORT : SQLITE_OK;
 }
 
-int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
+int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     positions_cursor& cursor = cursor_of(base);
     positions_feed& feed = *vtab_of(base).feed;
     cursor.done = true;
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
     if (has_null_bound(argv[1], argv[2])) {
-        report_null_bound(*feed.job, feed.con->log_stream,
-                          reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+        report_null_bound(*feed.job, feed.con->log_stream, row_id_text(argv[0]));
         return SQLITE_OK;
     }
     // A refused row ends the statement; the run reports the refusal.
-    if (!read_range_row(argv[0], argv[1], argv[2], argv + 3, cursor.row, feed.job->ranges,
-                        feed.checked)) {
+    if (!feed.reader->read_row(argv[0], argv[1], argv[2], argv + 3, cursor.row)) {
         return SQLITE_ERROR;
     }
     // The R function's statement reads the rid from the source itself.
-    if (feed.checked == nullptr) read_rid(argv[0], cursor.row.rid, false);
+    if (feed.yields_rid) feed.reader->read_rid(argv[0], cursor.row.rid);
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;
     ++feed.job->row_count;
     return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value** argv) {
+    return sqlite::guarded_callback([&] { return read_arguments(base, argv); });
 }
 
 int next(sqlite3_vtab_cursor* base) {

@@ -1,8 +1,8 @@
-#ifndef QUORVANE_POSITIONS_TABLE_H
-#define QUORVANE_POSITIONS_TABLE_H
+#ifndef QUORVANE_EXPANSION_METHODS_IN_SQLITE_POSITIONS_TABLE_H
+#define QUORVANE_EXPANSION_METHODS_IN_SQLITE_POSITIONS_TABLE_H
 
 #include "expansion/expansion.h"
-#include "expansion/run/run_params.h"
+#include "expansion/source/source_row_reader.h"
 
 #include <cstddef>
 
@@ -11,8 +11,8 @@
 // yields one row per position of the range first..last, with the columns
 // pos, rid and e1 ... eN: the position, the source row's id and its
 // expansion values divided by the range's positions, all read exactly as
-// the bulk reader reads them (rid only without checked: the R function's
-// statement takes the id from the source). A NULL bound yields nothing and
+// the bulk reader reads them (rid only for the entry point's reading: the R
+// function's statement takes the id from the source). A NULL bound yields nothing and
 // is reported like the reader's; so is nothing asked of R but through the
 // job's interrupt check, which (like a lock wait that gave up) ends the
 // statement with an error.
@@ -24,8 +24,11 @@ struct positions_feed {
     expand_job* job = nullptr;
     sqlite::sqlite_con* con = nullptr;
     std::size_t exp_count = 0;
-    // The R function's reading of the source (read_range_row), or null.
-    const run_params* checked = nullptr;
+    // The run's reading of the source rows, and whether the table yields
+    // their ids (the entry point's reading: the R function's statement takes
+    // the id from the source).
+    source_row_reader* reader = nullptr;
+    bool yields_rid = true;
 };
 
 // Registers the table, an eponymous virtual table, on db; SQLite's result.

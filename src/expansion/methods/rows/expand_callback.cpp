@@ -3,8 +3,10 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
+#include "expansion/source/source_row_reader.h"
+#include "expansion/values/shown_value.h"
 #include "expansion/values/range_span.h"
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
 #include <cmath>
@@ -15,19 +17,6 @@ namespace {
 bool is_real(const expand_job& job, std::uint32_t column) {
     return job.source != nullptr &&
            sqlite3_column_type(job.source, static_cast<int>(column)) == SQLITE_FLOAT;
-}
-
-// A range bound: the text of an INTEGER, the usual bound, directly; a whole
-// REAL as its number, since its text from 1e15 on ("1.0e+15") does not begin
-// with it; anything else by its leading digits.
-std::int64_t read_bound(const expand_job& job, const char* text, std::uint32_t column) {
-    std::int64_t value;
-    if (plain_integer(text, value)) return value;
-    if (is_real(job, column) &&
-        whole_integer(sqlite3_column_double(job.source, static_cast<int>(column)), value)) {
-        return value;
-    }
-    return read_integer(text);
 }
 
 // SQLite's text of the REALs next to the largest double, whose 15 digits are
@@ -54,14 +43,11 @@ void bind_copy_value(const expand_job& job, sqlite::sqlite_stmt& stmt, std::uint
     }
 }
 
-// An expansion value read from its text; where the text overflows, from the
-// REAL itself.
+// An expansion value from its text; where the text overflows, from the REAL itself.
 double read_expansion_value(const expand_job& job, const char* text, std::uint32_t column) {
-    const double value = read_double(text);
-    if (std::isinf(value) && is_real(job, column)) {
-        return sqlite3_column_double(job.source, static_cast<int>(column));
-    }
-    return value;
+    return source_row_reader::read_expansion_text(
+        text, job.source != nullptr ? sqlite3_column_value(job.source, static_cast<int>(column))
+                                    : nullptr);
 }
 
 // sqlite_stmt::step without its error line, which record_failed_insert writes
@@ -71,7 +57,7 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
             stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
-            if (job.failed_count++ == 0) job.first_failure = "the insert statement cannot run";
+            if (job.findings.failed_inserts++ == 0) job.first_failure = "the insert statement cannot run";
         }
         return true;
     }
@@ -89,13 +75,25 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
     return true;
 }
 
-// A range bound as read_bound reads it, or the day of a date.
-std::int64_t read_position(const expand_job& job, const char* text, std::uint32_t column) {
-    if (!job.date_positions) return read_bound(job, text, column);
-    // The pass over the source has read every bound as a date already.
-    std::int64_t day = 0;
-    read_iso_date(text, day);
-    return day;
+// The row's range as the run's reader reads it (the pass over the source has
+// refused what it refuses and counted what it counts), or from the texts
+// alone.
+void read_range(const expand_job& job, char** argv, std::int64_t& first, std::int64_t& last) {
+    if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+        return;
+    }
+    if (job.reader == nullptr || job.source == nullptr) {
+        first = source_row_reader::read_text_bound(argv[1]);
+        last = source_row_reader::read_text_bound(argv[2]);
+        return;
+    }
+    job.reader->read_range(sqlite3_column_value(job.source, 0),
+                           sqlite3_column_value(job.source, 1),
+                           sqlite3_column_value(job.source, 2), first, last);
+}
+
+bool writes_days(const expand_job& job) {
+    return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
 }
 
 void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
@@ -113,11 +111,12 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (interrupt_due(job)) return 1;
 
     if (argv[1] == nullptr || argv[2] == nullptr) {
-        report_null_bound(job, stmt.con.log_stream, argv[0]);
+        report_null_bound(job, stmt.con.log_stream, argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
         return 0;
     }
-    const std::int64_t first = read_position(job, argv[1], 1);
-    const std::int64_t last = read_position(job, argv[2], 2);
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    read_range(job, argv, first, last);
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
@@ -141,9 +140,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
 
     // The statement's checks, made once per source row rather than per position.
     const bool runnable = stmt.runnable();
+    const bool days = writes_days(job);
     for (std::int64_t k = first;; ++k) {
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
-        if (job.date_positions) {
+        if (days) {
             stmt.bind_int(1, id);
             bind_day(stmt, k);
         } else if (runnable) {

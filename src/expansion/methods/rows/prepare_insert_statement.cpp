@@ -1,7 +1,7 @@
 #include "expansion/expansion.h"
 #include "expansion/methods/insert_columns.h"
-#include "expansion/run/print_sql.h"
-#include "expansion/run/step_failure.h"
+#include "expansion/core/print_sql.h"
+#include "expansion/core/step_failure.h"
 
 void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
                               const std::string& pos_col, const std::list<std::string>& copy_cols,

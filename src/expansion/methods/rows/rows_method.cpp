@@ -1,9 +1,12 @@
 #include "expansion/methods/rows/rows_method.h"
 
+#include "expansion/methods/expand_job.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,7 +26,8 @@ bool read_texts(sqlite3_stmt* stmt, std::vector<char*>& texts) {
 // as text, as sqlite3_exec would hand it.
 class rows_method : public expansion_method {
 public:
-    explicit rows_method(sqlite::sqlite_con& con) : con_(con), insert_stmt_(con) {}
+    rows_method(sqlite::sqlite_con& con, const run_params& params)
+        : con_(con), insert_stmt_(con), reader_(params, read_again_) {}
 
     void prepare(const run_params& params, std::int64_t last_id) override {
         prepare_insert_statement(insert_stmt_, params.out_table, params.pos_col, params.copy_cols,
@@ -37,8 +41,8 @@ public:
         }
         job = make_expand_job(insert_stmt_, static_cast<std::uint32_t>(params.copy_cols.size()),
                               static_cast<std::uint32_t>(params.exp_cols.size()),
-                              integer_copy_.data());
-        job.date_positions = params.date_positions;
+                              integer_copy_.data(), std::move(job.findings));
+        job.reader = &reader_;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the
@@ -69,10 +73,15 @@ private:
     // Finalized when the method is destroyed, which the run does before it closes.
     sqlite::sqlite_stmt insert_stmt_;
     std::vector<char> integer_copy_;
+    // The pass over the source has counted and refused what the reader finds:
+    // the callback's second reading counts into a record of its own.
+    run_findings read_again_;
+    source_row_reader reader_;
 };
 
 }  // namespace
 
-std::unique_ptr<expansion_method> make_rows_method(sqlite::sqlite_con& con) {
-    return std::make_unique<rows_method>(con);
+std::unique_ptr<expansion_method> make_rows_method(sqlite::sqlite_con& con,
+                                                   const run_params& params) {
+    return std::make_unique<rows_method>(con, params);
 }

@@ -1,6 +1,6 @@
-#include "expansion/run/lock_wait_policy.h"
+#include "expansion/core/lock_wait_policy.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 
 const char* const lock_timeout_message =
     "[expand_table] The database stayed locked by another connection for more than 5 s; nothing "

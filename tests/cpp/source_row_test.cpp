@@ -1,7 +1,7 @@
 // The bulk writer keeps source rows for a batch after the source has moved
 // on, and binds them from its own copies: these must store exactly what the
 // source holds, in every storage class.
-#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/source/source_row.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(BulkRow, KeepsEveryStorageClassExactlyAfterTheSourceHasMovedOn) {
     sqlite3_stmt* source = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM src ORDER BY rowid", -1, &source, nullptr),
               SQLITE_OK);
-    std::vector<bulk_row> rows;
+    std::vector<source_row> rows;
     while (sqlite3_step(source) == SQLITE_ROW) {
         rows.emplace_back();
         rows.back().copies.resize(1);
@@ -50,7 +50,7 @@ TEST(BulkRow, KeepsEveryStorageClassExactlyAfterTheSourceHasMovedOn) {
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO copy VALUES (?1, ?2)", -1, &insert, nullptr),
               SQLITE_OK);
-    for (bulk_row& row : rows) {
+    for (source_row& row : rows) {
         row.rid.set_integer(true, 1);
         ASSERT_EQ(row.bind(insert, 1, 2), SQLITE_OK);
         EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);

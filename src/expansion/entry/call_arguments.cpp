@@ -6,6 +6,14 @@
 
 namespace {
 
+std::string element(SEXP strings, R_xlen_t i) { return R_CHAR(STRING_ELT(strings, i)); }
+
+std::list<std::string> elements(SEXP strings) {
+    std::list<std::string> list;
+    for (R_xlen_t i = 0; i < Rf_xlength(strings); ++i) list.push_back(element(strings, i));
+    return list;
+}
+
 enum class option_kind { text, flag };
 
 struct option_name {
@@ -42,7 +50,43 @@ const char* option_name_at(SEXP names, R_xlen_t i) {
     return names == R_NilValue ? "" : R_CHAR(STRING_ELT(names, i));
 }
 
+const char* const bulk_ways[] = {"bulk writer", "bulk one statement"};
+
 }  // namespace
+
+const char* argument_error(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                           SEXP pVerbose, bool empty_columns) {
+    if (TYPEOF(pParams) != STRSXP) return "pParams must be character!";
+    if (Rf_length(pParams) != 6) return "pParams must have length 6!";
+    if (TYPEOF(pCopyCol) != STRSXP) return "pCopyCol must be character";
+    if (TYPEOF(pCopyColTypes) != STRSXP) return "pCopyColTypes must be character";
+    if (TYPEOF(pExpCol) != STRSXP) return "pExpCol must be character!";
+    if (TYPEOF(pVerbose) != INTSXP) return "pVerbose must be integer!";
+    if (Rf_length(pCopyCol) != Rf_length(pCopyColTypes)) {
+        return "pCopyCol and pCopyColTypes must have equal length!";
+    }
+    if (empty_columns) return nullptr;
+    if (Rf_length(pCopyCol) == 0) return "pCopyCols must not be empty!";
+    if (Rf_length(pExpCol) == 0) return "pExpandCols must not be empty!";
+    return nullptr;
+}
+
+run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
+                           SEXP pVerbose) {
+    run_params params;
+    params.db_path = element(pParams, 0);
+    params.source_table = element(pParams, 1);
+    params.out_table = element(pParams, 2);
+    params.begin_col = element(pParams, 3);
+    params.end_col = element(pParams, 4);
+    params.pos_col = element(pParams, 5);
+    params.copy_cols = elements(pCopyCol);
+    params.copy_types = elements(pCopyColTypes);
+    params.exp_cols = elements(pExpCol);
+    // An empty pVerbose asks for nothing: quiet.
+    params.verbose = Rf_length(pVerbose) > 0 && INTEGER(pVerbose)[0] != 0;
+    return params;
+}
 
 const char* run_options_error(SEXP pOptions) {
     if (TYPEOF(pOptions) != VECSXP) return "pOptions must be a list!";
@@ -75,4 +119,19 @@ void read_run_options(SEXP pOptions, run_params& params) {
     }
     if (!declared_copy_types) return;
     for (std::string& type : params.copy_types) type = writable_type_name(type);
+}
+
+bool is_method_name(const char* name) {
+    if (std::strcmp(name, "rows") == 0 || std::strcmp(name, "bulk") == 0) return true;
+    for (const char* way : bulk_ways) {
+        if (std::strcmp(name, way) == 0) return true;
+    }
+    return false;
+}
+
+void set_method(run_params& params, const char* name) {
+    params.method = std::strcmp(name, "rows") == 0 ? method_kind::rows : method_kind::bulk;
+    params.way = std::strcmp(name, bulk_ways[0]) == 0   ? write_way::writer
+                 : std::strcmp(name, bulk_ways[1]) == 0 ? write_way::one_statement
+                                                        : write_way::chosen;
 }

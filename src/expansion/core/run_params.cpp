@@ -1,6 +1,6 @@
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "expansion/values/declared_type.h"
 #include "expansion/values/sql_type_name.h"
 #include "sqlite/quote_identifier.h"
@@ -26,4 +26,11 @@ void check_run_params(const run_params& params) {
                 failure_kind::argument);
         }
     }
+}
+
+std::string position_type(const run_params& params) {
+    if (params.positions == position_kind::iso_days) return params.begin_type.empty() ? "TEXT" : params.begin_type;
+    // Days that R's Date columns became keep the type under which RSQLite
+    // reads them back as dates.
+    return sqlite::same_name(params.begin_type, "DATE") ? params.begin_type : "INTEGER";
 }

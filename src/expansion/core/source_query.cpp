@@ -1,4 +1,4 @@
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
 
 #include "sqlite/quote_identifier.h"
 

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_BULK_ROW_H
-#define QUORVANE_BULK_ROW_H
+#ifndef QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
+#define QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
 
-#include "expansion/expansion.h"
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
@@ -31,12 +31,12 @@ struct source_value {
     void result(sqlite3_context* context) const;
 };
 
-// One source row as the bulk reader hands it to the writer: the range and
-// everything its output rows share.
-struct bulk_row {
+// One source row as source_row_reader reads it for the bulk ways: the range of
+// positions (both included) and everything its output rows share.
+struct source_row {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    // The id, exactly or as the rows method reads it (bulk_method says which).
+    // The id, exactly (the R function) or as the rows method reads it.
     source_value rid;
     // Per expansion column: the value already divided, and whether it is not NULL.
     std::vector<double> exp;

@@ -1,4 +1,4 @@
-#include "expansion/methods/bulk/bulk_row.h"
+#include "expansion/source/source_row.h"
 
 void source_value::read_bytes(sqlite3_value* cell) {
     // The pointer first, then the length: the call order SQLite asks for.
@@ -11,13 +11,13 @@ void source_value::read_bytes(sqlite3_value* cell) {
     }
 }
 
-void bulk_row::read_copies(sqlite3_stmt* source, int first_column) {
+void source_row::read_copies(sqlite3_stmt* source, int first_column) {
     for (std::size_t i = 0; i < copies.size(); ++i) {
         copies[i].read(sqlite3_column_value(source, first_column + static_cast<int>(i)));
     }
 }
 
-int bulk_row::bind(sqlite3_stmt* stmt, int rid_parameter, int first_value) const {
+int source_row::bind(sqlite3_stmt* stmt, int rid_parameter, int first_value) const {
     int result = rid.bind(stmt, rid_parameter);
     int parameter = first_value;
     for (const source_value& value : copies) result |= value.bind(stmt, parameter++);

@@ -1,8 +1,21 @@
-#ifndef QUORVANE_RUN_PARAMS_H
-#define QUORVANE_RUN_PARAMS_H
+#ifndef QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
+#define QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 
 #include <list>
 #include <string>
+
+// How the output rows are written: one INSERT step per position from the
+// text of each source row, or the bulk method's typed reading.
+enum class method_kind { rows, bulk };
+
+// Which way the bulk method writes: the one it chooses (one statement inside
+// SQLite where that is exact and the ranges are short, else its writer), or
+// one of the two, wherever that is exact (the tests hold it to one).
+enum class write_way { chosen, writer, one_statement };
+
+// What the positions of a run are: integers (dates stored as numbers too), or
+// calendar days read from and written as ISO date text.
+enum class position_kind { numbers, iso_days };
 
 // The checked arguments of one call, as plain strings.
 struct run_params {
@@ -15,15 +28,11 @@ struct run_params {
     std::list<std::string> copy_cols;
     std::list<std::string> copy_types;
     std::list<std::string> exp_cols;
-    bool verbose;
+    bool verbose = false;
     // Asked for by the R function only; the .Call entry point keeps the defaults.
     bool progress = false;
-    // How the output rows are written: "rows" or "bulk".
-    std::string method = "rows";
-    // How the bulk method writes: "" (one statement inside SQLite where that
-    // is exact and the ranges are short, else its writer), "writer" or "one
-    // statement" (wherever that is exact). Set through the method's name.
-    std::string bulk_way;
+    method_kind method = method_kind::rows;
+    write_way way = write_way::chosen;
     // Adds to an existing output table instead of replacing it.
     bool append = false;
     // Refuses an existing output table instead of replacing it (the R
@@ -45,15 +54,16 @@ struct run_params {
     // The begin column's declared type: the position column's, when the
     // positions are dates or the type is DATE.
     std::string begin_type;
-    // The R function's reading of the source: ISO dates as bounds give days,
-    // and bounds, ids (for "rows") and expansion values that cannot be read
-    // as such are refused before anything changes.
+    // The R function's reading of the source (source_row_reader.h): ISO dates
+    // as bounds give days, number texts are numbers, and bounds, ids (for
+    // "rows") and expansion values that cannot be read as such are refused
+    // before anything changes.
     bool checked_values = false;
 
-    // Set by the run from the first source row that expands (see
-    // read_position_kind): the positions are calendar days, written as ISO
-    // date text; and that row's id, for the messages of rows of the other kind.
-    bool date_positions = false;
+    // Set by the run from the first source row that expands
+    // (read_position_kind), and that row's id, for the messages of rows of
+    // the other kind.
+    position_kind positions = position_kind::numbers;
     std::string first_row_id;
 };
 

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_EXPANSION_ERROR_H
-#define QUORVANE_EXPANSION_ERROR_H
+#ifndef QUORVANE_EXPANSION_CORE_EXPANSION_ERROR_H
+#define QUORVANE_EXPANSION_CORE_EXPANSION_ERROR_H
 
 #include <stdexcept>
 #include <string>
@@ -15,7 +15,9 @@ enum class failure_kind {
     // The source cannot be read: SQLite refuses its query, or it fails.
     source,
     // The call's arguments do not fit the file.
-    argument
+    argument,
+    // The old output table could not be dropped (as a run failure to R).
+    old_output
 };
 
 // A fatal failure of an expansion. It unwinds the run, so that every object of

@@ -1,5 +1,5 @@
-#ifndef QUORVANE_PRINT_SQL_H
-#define QUORVANE_PRINT_SQL_H
+#ifndef QUORVANE_EXPANSION_CORE_PRINT_SQL_H
+#define QUORVANE_EXPANSION_CORE_PRINT_SQL_H
 
 #include "rconsole/rconsole.h"
 

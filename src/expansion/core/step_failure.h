@@ -1,7 +1,7 @@
-#ifndef QUORVANE_STEP_FAILURE_H
-#define QUORVANE_STEP_FAILURE_H
+#ifndef QUORVANE_EXPANSION_CORE_STEP_FAILURE_H
+#define QUORVANE_EXPANSION_CORE_STEP_FAILURE_H
 
-#include "expansion/run/expansion_error.h"
+#include "expansion/core/expansion_error.h"
 #include "sqlite/sqlite_con.h"
 
 #include <string>
@@ -11,9 +11,11 @@
 std::string sqlite_failure(sqlite::sqlite_con& con, const std::string& text);
 
 // Closes the connection (rolling back what the run began) and throws
-// expansion_error with sqlite_failure's text, read before the close loses it;
-// run_interrupted instead when the user's interrupt stopped the step.
+// expansion_error with sqlite_failure's text (and ending after it), read
+// before the close loses it; run_interrupted instead when the user's
+// interrupt stopped the step.
 [[noreturn]] void close_on_failure(sqlite::sqlite_con& con, const std::string& text,
-                                   failure_kind kind = failure_kind::run);
+                                   failure_kind kind = failure_kind::run,
+                                   const std::string& ending = "");
 
 #endif

@@ -1,7 +1,7 @@
-#ifndef QUORVANE_SOURCE_QUERY_H
-#define QUORVANE_SOURCE_QUERY_H
+#ifndef QUORVANE_EXPANSION_CORE_SOURCE_QUERY_H
+#define QUORVANE_EXPANSION_CORE_SOURCE_QUERY_H
 
-#include "expansion/run/run_params.h"
+#include "expansion/core/run_params.h"
 
 #include <list>
 #include <string>

@@ -1,0 +1,107 @@
+#ifndef QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_READER_H
+#define QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_READER_H
+
+#include "expansion/core/run_findings.h"
+#include "expansion/core/run_params.h"
+#include "expansion/source/source_row.h"
+#include "sqlite/sqlite_con.h"
+
+#include <cstdint>
+#include <string>
+
+// The one reading of a source row's cells, shared by every way of writing,
+// the pass over the source and the progress bar's total, so that they all
+// give the same rows.
+//
+// Bounds: an INTEGER as it is; a REAL that is a whole number as that number;
+// anything else by the leading digits of its text (3.5 gives 3), counted as a
+// fractional bound. With the R function's reading (run_params::checked_values)
+// a TEXT bound must be an ISO date or a number text, which is read as the
+// number SQLite's numeric affinity makes of it ('1e1' is 10); a BLOB, a NUL
+// inside a text or any other text is refused, as is a row of a date and a
+// number or of the other kind than the run's (run_params::positions).
+// Expansion values: a number as a double, divided by the range's positions; a
+// TEXT by its leading number (strtod); with the R function's reading, a BLOB
+// or a TEXT that is no number text is refused. Rows of integers, the usual
+// ones, cost a type test or two.
+//
+// A refusal goes into the findings record with the R error's text; the
+// caller stops the run. The reader does not own the parameters or the record.
+class source_row_reader {
+public:
+    source_row_reader(const run_params& params, run_findings& findings)
+        : params_(params), findings_(findings) {}
+
+    // Reads a row whose bounds are both not NULL: its range into row.first
+    // and row.last, counting an inverted or fractional range, then its
+    // expansion values (exp: one per element of row.exp) divided over the
+    // range. False for a row that the reading refuses.
+    bool read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                  sqlite3_value* const* exp, source_row& row);
+
+    // The range alone, as read_row reads and counts it.
+    bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                    std::int64_t& first_position, std::int64_t& last_position);
+
+    // The bounds from sqlite3_exec's texts where both are plain integers (the
+    // usual bounds), which every reading takes as those numbers; false,
+    // with nothing read, for any other.
+    bool read_plain_texts(const char* first, const char* last, std::int64_t& first_position,
+                          std::int64_t& last_position) const;
+
+    // The bounds from their texts alone, as sqlite3_exec hands them: the
+    // entry point's reading, numbers by their leading digits; counts nothing.
+    static std::int64_t read_text_bound(const char* text);
+
+    // Whether a value could be expanded (read_row's check of expansion values,
+    // refusal included), without reading it.
+    bool check_expansion_value(sqlite3_value* id, sqlite3_value* value, std::size_t column);
+
+    // An expansion value of the rows method from its text; a REAL whose
+    // 15-digit text overflows, from typed (null: the text alone).
+    static double read_expansion_text(const char* text, sqlite3_value* typed);
+
+    // The id into rid: exactly as the source holds it (the R function), or
+    // as the rows method reads it, an integer.
+    void read_rid(sqlite3_value* id, source_value& rid) const;
+
+    // The rows method reads ids as whole numbers: false, with the refusal,
+    // for an id that it cannot read so.
+    bool check_rows_id(sqlite3_value* id);
+
+    const run_params& params() const { return params_; }
+
+private:
+    bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                  std::int64_t& first_position, std::int64_t& last_position);
+    bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                           std::int64_t& first_position, std::int64_t& last_position);
+    bool refuse(const std::string& refusal);
+    void count_fractional(sqlite3_value* id, sqlite3_value* bound);
+
+    const run_params& params_;
+    run_findings& findings_;
+};
+
+// True when either bound is NULL: the row is skipped and reported.
+inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
+    return sqlite3_value_type(first) == SQLITE_NULL || sqlite3_value_type(last) == SQLITE_NULL;
+}
+
+// The id of a row as messages name it: a BLOB as SQL's literal, without
+// changing its storage class.
+std::string row_id_text(sqlite3_value* id);
+
+// Finds the kind of the run's positions before anything is written: days
+// when the begin bound of the first source row that expands (both bounds not
+// NULL) is an ISO date; sets params.positions and params.first_row_id. Reads
+// no further than that row.
+void read_position_kind(sqlite::sqlite_con& con, run_params& params);
+
+// The SQL of the progress bar's total: the positions that the reader finds in
+// the source, summed inside SQLite (days for the years that SQLite's date
+// functions know). An estimate where SQL cannot say the same (fractional
+// bounds, later years): the bar raises it as the run passes it.
+std::string positions_total_sql(const run_params& params);
+
+#endif

@@ -1,8 +1,9 @@
-#include "expansion/methods/expansion_method.h"
-#include "expansion/run/source_query.h"
+#include "expansion/core/source_query.h"
+#include "expansion/run/make_expansion_method.h"
 
 #include "logged_con.h"
 #include "test_db.h"
+#include "writer_params.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,9 @@ TEST(BulkWriterLimits, EveryStatementFitsTheConnectionsLimits) {
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70) "
             "INSERT INTO src SELECT i, 1, i, 'x' || i, i FROM n;"
             "WITH RECURSIVE n(i) AS (SELECT 71 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-            "INSERT INTO src SELECT i, 5, 5, 'x' || i, 1 FROM n;"
-            "CREATE TABLE out (id INTEGER, rid INTEGER, pos INTEGER, x TEXT, amt REAL, "
-            "PRIMARY KEY(id));");
-        run_params params;
-        params.db_path = db.path();
-        params.source_table = "src";
-        params.out_table = "out";
-        params.begin_col = "b";
-        params.end_col = "e";
-        params.pos_col = "pos";
-        params.copy_cols = {"x"};
-        params.copy_types = {"TEXT"};
-        params.exp_cols = {"amt"};
-        params.verbose = false;
-        params.method = "bulk";
-        params.bulk_way = "writer";
+            "INSERT INTO src SELECT i, 5, 5, 'x' || i, 1 FROM n;" +
+            std::string(writer_output_table));
+        const run_params params = writer_params(db.path());
         const std::string info = std::to_string(limit.compound_select) + " terms, " +
                                  std::to_string(limit.variable_number) + " parameters";
         {

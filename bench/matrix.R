@@ -28,7 +28,8 @@ run <- function(shape, script, flags = character()) {
   if (!is.null(attr(out, "status")) || length(result) != 1) {
     stop(shape, ", ", script, " failed:\n", paste(out, collapse = "\n"))
   }
-  counts <- regmatches(out, regexec("Statements: ([0-9]+), runs: ([0-9]+), prepared again by SQLite: ([0-9]+)", out))
+  pattern <- "Statements: ([0-9]+), runs: ([0-9]+), prepared again by SQLite: ([0-9]+)"
+  counts <- regmatches(out, regexec(pattern, out))
   counts <- as.numeric(unlist(Filter(length, counts))[-1])
   list(db = db, seconds = as.numeric(sub(".*seconds=([0-9.]+).*", "\\1", result)),
        statements = counts[1], runs = counts[2], reprepares = counts[3])
@@ -57,8 +58,8 @@ for (shape in shapes) {
     unlink(c(bulk$db, series$db))
   }
   if (bulk$reprepares > bulk$statements) {
-    failures <- c(failures, sprintf("%s: SQLite prepared the statements again %.0f times in %.0f runs",
-                                    shape, bulk$reprepares, bulk$runs))
+    again <- "%s: SQLite prepared the statements again %.0f times in %.0f runs"
+    failures <- c(failures, sprintf(again, shape, bulk$reprepares, bulk$runs))
   }
   medians <- apply(times, 2, median)
   cat(sprintf("%-10s %9.3f %9.3f %6.2fx %11.0f %11.0f %9.0f\n", shape, medians[[1]], medians[[2]],

@@ -49,7 +49,8 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     \code{character()} or \code{NULL} (the default) for none.}
   \item{copy_types}{\code{NULL} (the default) to give each copy column of the
     output table the type that the source declares for it (as
-    \code{PRAGMA table_info} reports it; \code{""} where it declares none, as
+    \code{PRAGMA table_xinfo} reports it, generated columns included;
+    \code{""} where it declares none, as
     for a computed column of a view). Otherwise a character vector of SQL type
     names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
     \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
@@ -91,8 +92,16 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     columns that the call would create: the same names, in the same order,
     with the same declared types, and \code{id} its primary key (as a
     table made by an earlier call with the same arguments has); otherwise the
-    call is an error that changes nothing. \code{overwrite} and \code{append}
-    cannot both be \code{TRUE}.}
+    call is an error that changes nothing. \code{rid} may be declared with
+    another type of a numeric affinity (an \code{INTEGER} id added to a
+    \code{REAL} rid). A source with no row that has both bounds fits a table of
+    number or day positions alike. A table whose ids SQLite would not number
+    after the largest (\code{INTEGER PRIMARY KEY DESC}, \code{AUTOINCREMENT}
+    ahead of it, \code{WITHOUT ROWID}), or with its own \code{NOT NULL},
+    \code{CHECK}, generated columns or triggers, gets the same ids, rows and
+    counts from both methods. A table with fewer ids left below the largest
+    integer than the run writes is an error that changes nothing.
+    \code{overwrite} and \code{append} cannot both be \code{TRUE}.}
   \item{id_col}{Name of the source column that identifies a row (or a row id
     such as \code{"rowid"}). The output's \code{rid} holds its values,
     declared with its declared type: with \code{"bulk"} exactly as the source
@@ -161,6 +170,12 @@ What a run guarantees:
     way, the output table cannot be dropped or created, an insert fails in a way
     that would repeat (a full disk, an I/O error, a lock), the file stays locked
     by another connection for more than 5 seconds at a time, or the commit fails.
+  \item A run whose file another program renames, deletes or replaces
+    before the commit is an error, \dQuote{[expand_table] The database file
+    '<path>' was moved or deleted during the run; nothing was changed.}, rolled
+    back.
+  \item Rows that a trigger of the output table drops (\code{RAISE(IGNORE)})
+    are not counted as written; the warning counts them.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
     with a warning that counts them and shows the first three; when no row at
@@ -265,6 +280,10 @@ apart:
     \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
     "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
     Nothing was changed.}
+  \item A source with rows of which none expands (NULL bounds, last
+    positions before first ones) is a source error that counts them,
+    \dQuote{the source has 2 rows and none of them expands (...); nothing was
+    changed.}; an empty source gives an empty table.
   \item \dQuote{[expand_table] copy type '<type>' has an ON CONFLICT clause,
     ...}, \dQuote{[expand_table] out_table 'notes' is a virtual table ...} and
     \dQuote{[expand_table] out_table 'notes_data' is a shadow table of the

@@ -31,6 +31,13 @@ struct expand_job {
     std::int64_t row_count = 0;
     // SQLite's message for the first failed insert.
     std::string first_failure;
+    // Ids after the output table's largest (INT64_MAX - largest); a method
+    // that would need more sets ids_ran_out and stops.
+    std::uint64_t ids_left = UINT64_MAX;
+    bool ids_ran_out = false;
+    // The output table has triggers, which may drop a row that the insert
+    // reports done: each insert then asks how many rows it changed.
+    bool counts_changes = false;
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown = expand_job_interrupt_interval;
     bool interrupted = false;

@@ -1,6 +1,8 @@
 #ifndef QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 #define QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 
+#include "expansion/core/append_target.h"
+
 #include <list>
 #include <string>
 
@@ -65,10 +67,17 @@ struct run_params {
     // the other kind.
     position_kind positions = position_kind::numbers;
     std::string first_row_id;
+    // Set by the append check: the existing output table that the run adds to.
+    append_target target;
 };
 
 // The position column's declared type in the output table.
 std::string position_type(const run_params& params);
+
+// For a source without a row that has both bounds, where read_position_kind
+// finds nothing: the positions are days when the begin column declares a type
+// of TEXT affinity, as the bounds that such a column holds expand as dates only.
+void read_declared_position_kind(run_params& params);
 
 // Refuses, with expansion_error, parameters that would destroy the source table
 // or let a type text rewrite the CREATE TABLE statement.

@@ -27,8 +27,10 @@ int add_table(void* data, int, char** values, char**) {
     });
 }
 
-// A row of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+// A row of PRAGMA table_xinfo: cid, name, type, notnull, dflt_value, pk, hidden. Generated
+// columns (hidden 2 and 3) are the table's own; hidden 1 marks a virtual table's hidden column.
 int add_column(void* data, int, char** values, char**) {
+    if (values[6] != nullptr && values[6][0] == '1' && values[6][1] == '\0') return 0;
     return sqlite::guarded_callback([&] {
         auto* layout = static_cast<source_layout*>(data);
         layout->columns.emplace_back(values[1] ? values[1] : "");
@@ -63,7 +65,7 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
         close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }
     const std::string columns_query =
-        "PRAGMA main.table_info(" + sqlite::quote_identifier(source_table) + ");";
+        "PRAGMA main.table_xinfo(" + sqlite::quote_identifier(source_table) + ");";
     // A view whose own query no longer works has no columns to list.
     if (!con.exec_callback(columns_query, add_column, &layout)) {
         check_lock_wait(con);

@@ -12,8 +12,9 @@ struct source_layout {
     std::string file;
     // Tables and views by name, without SQLite's own (sqlite_...).
     std::vector<std::string> tables;
-    // The source's columns as PRAGMA table_info lists them, and their declared
-    // types ("" for none); both empty when the file has no such table or view.
+    // The source's columns as PRAGMA table_xinfo lists them, generated ones too,
+    // and their declared types ("" for none); both empty when the file has no
+    // such table or view.
     std::vector<std::string> columns;
     std::vector<std::string> types;
 };

@@ -74,14 +74,14 @@ run_outcome run_expansion(const run_params& params) {
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
+            read_declared_position_kind(written);
             source_survey_counts survey = survey_before_write(con, written);
             method->job.findings = std::move(survey.findings);
             const double total = params.progress ? progress_total(con, written, survey) : 0;
-            std::int64_t last_id = 0;
-            if (!params.append || !open_output_for_append(con, written, last_id)) {
+            if (!params.append || !open_output_for_append(con, written)) {
                 replace_output_table(con, written);
             }
-            method->prepare(written, last_id);
+            method->prepare(written, written.target.last_id);
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;
@@ -92,11 +92,15 @@ run_outcome run_expansion(const run_params& params) {
                 query_error = sqlite3_errmsg(con.db);
             }
             log_unreported(job, log_stream);
+            check_ids_left(job, written);
             check_run_completed(con, job, query_error);
+            refuse_run_without_rows(job, written);
+            check_file_in_place(con, params.db_path);
             commit_run(con);
             outcome.row_count = job.row_count;
             outcome.written_rows =
-                job.row_count - static_cast<std::int64_t>(job.findings.failed_inserts);
+                job.row_count - static_cast<std::int64_t>(job.findings.failed_inserts +
+                                                          job.findings.ignored_rows);
             outcome.warning = run_warning(job.findings, job.row_count, old_output,
                                           params.reports_in_warning);
         }

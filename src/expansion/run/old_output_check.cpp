@@ -6,13 +6,8 @@
 #include "expansion/run/virtual_table_module.h"
 #include "sqlite/statement_handle.h"
 
-namespace {
-
-// The rows of a query of the schema whose only parameter is name, each as the
-// texts of its first columns (NULL as ""). Throws expansion_error when SQLite
-// refuses the query and may_fail is false; returns false then otherwise.
 bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
-                 int columns, std::vector<std::vector<std::string>>& rows, bool may_fail = false) {
+                 int columns, std::vector<std::vector<std::string>>& rows, bool may_fail) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
     if (result == SQLITE_OK) {
@@ -32,6 +27,8 @@ bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::str
     check_lock_wait(con);
     throw expansion_error(sqlite_failure(con, "[expand_table] Output table check error!"));
 }
+
+namespace {
 
 struct virtual_table {
     std::string name;

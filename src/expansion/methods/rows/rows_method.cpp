@@ -2,6 +2,7 @@
 
 #include "expansion/methods/expand_job.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/core/append_target.h"
 #include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
@@ -43,6 +44,8 @@ public:
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
+        job.ids_left = ids_left(last_id);
+        job.counts_changes = params.target.has_triggers;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the

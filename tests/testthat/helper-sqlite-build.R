@@ -12,6 +12,11 @@ package_sqlite_version <- function() .Call("sqlite_library_version", PACKAGE = "
 # hold as many rows, and it prepares other statements.
 low_compound_limit <- function() sqlite_build_has("SQLITE_MAX_COMPOUND_SELECT=20")
 
+# Generated columns came with 3.31: an older SQLite cannot read a schema that has them.
+skip_without_generated_columns <- function() {
+  skip_if(package_sqlite_version() < 3031000, "SQLite before 3.31 has no generated columns")
+}
+
 # JSON functions are built in from 3.38 on; before only where the build asks for them.
 has_json <- function() {
   package_sqlite_version() >= 3038000 || !nzchar(Sys.getenv("QUORVANE_SQLITE_OPTIONS")) ||

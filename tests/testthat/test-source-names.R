@@ -62,6 +62,7 @@ test_that("a table's row id may stand for a range bound, and a listing stops aft
 })
 
 test_that("generated columns of the source are columns like the others, with either method", {
+  skip_without_generated_columns()
   path <- local_db(c(
     paste("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, amt REAL,",
           "x TEXT GENERATED ALWAYS AS ('g' || id) VIRTUAL,",

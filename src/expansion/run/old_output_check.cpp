@@ -3,6 +3,7 @@
 #include "expansion/core/expansion_error.h"
 #include "expansion/core/lock_wait_policy.h"
 #include "expansion/core/step_failure.h"
+#include "expansion/run/virtual_table_module.h"
 #include "sqlite/statement_handle.h"
 
 bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
@@ -29,17 +30,35 @@ bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::str
 
 namespace {
 
+struct virtual_table {
+    std::string name;
+    // Its CREATE VIRTUAL TABLE statement.
+    std::string sql;
+};
+
 // The virtual table whose shadow table name would be, by SQLite's own rule:
-// the name up to its last '_'; empty when no virtual table has that name.
-std::string shadow_owner(sqlite::sqlite_con& con, const std::string& name) {
+// the name up to its last '_'; an empty name when no virtual table has that name.
+virtual_table shadow_owner(sqlite::sqlite_con& con, const std::string& name) {
     const std::size_t underscore = name.rfind('_');
-    if (underscore == std::string::npos) return "";
+    if (underscore == std::string::npos) return {};
     std::vector<std::vector<std::string>> rows;
     schema_rows(con,
-                "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE "
-                "AND sql LIKE 'CREATE VIRTUAL TABLE%'",
-                name.substr(0, underscore), 1, rows);
-    return rows.empty() ? "" : rows[0][0];
+                "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
+                "name = ?1 COLLATE NOCASE AND sql LIKE 'CREATE VIRTUAL TABLE%'",
+                name.substr(0, underscore), 2, rows);
+    if (rows.empty()) return {};
+    return {rows[0][0], rows[0][1]};
+}
+
+// Whether SQLite takes out_table for a shadow table of a module that it does
+// not document: from 3.37 on as the module declares them (if the library has
+// the module); before, any table named after a virtual table.
+bool declared_shadow(sqlite::sqlite_con& con, const std::string& out_table) {
+    std::vector<std::vector<std::string>> kinds;
+    const bool named = schema_rows(
+        con, "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ?1 COLLATE NOCASE",
+        out_table, 1, kinds, true);
+    return !named || (!kinds.empty() && kinds[0][0] == "shadow");
 }
 
 // Refuses a virtual table and the shadow table of one; false when there is
@@ -57,17 +76,18 @@ bool refuse_virtual(sqlite::sqlite_con& con, const std::string& out_table) {
                               "keeps; nothing was changed.",
                               failure_kind::argument);
     }
-    const std::string owner = shadow_owner(con, out_table);
-    if (owner.empty()) return true;
-    // SQLite names shadow tables itself from 3.37 on, as its module declares
-    // them; before, a table named after a virtual table is taken for one.
-    std::vector<std::vector<std::string>> kinds;
-    const bool named = schema_rows(
-        con, "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ?1 COLLATE NOCASE",
-        out_table, 1, kinds, true);
-    if (named && (kinds.empty() || kinds[0][0] != "shadow")) return true;
+    const virtual_table owner = shadow_owner(con, out_table);
+    if (owner.name.empty()) return true;
+    // The modules that SQLite brings are known by their names, so that a
+    // library built without one of them protects its tables all the same.
+    const shadow_table shadow = documented_shadow(virtual_table_module(owner.sql),
+                                                  out_table.substr(owner.name.size() + 1));
+    if (shadow == shadow_table::no ||
+        (shadow == shadow_table::unknown_module && !declared_shadow(con, out_table))) {
+        return true;
+    }
     throw expansion_error("[expand_table] out_table '" + out_table +
-                          "' is a shadow table of the virtual table '" + owner +
+                          "' is a shadow table of the virtual table '" + owner.name +
                           "', which keeps its data there: replacing it would destroy that "
                           "table; nothing was changed.",
                           failure_kind::argument);

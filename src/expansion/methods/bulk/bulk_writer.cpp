@@ -107,7 +107,8 @@ bulk_writer::length_statement& bulk_writer::chunk_statement(std::uint32_t rows) 
     // The power of two may pass a limit on compound SELECTs below max_rows.
     arms = std::min(arms, chunk_rows_);
     std::unique_ptr<length_statement>& chunk = chunks_[shape];
-    if (!chunk) chunk = prepared(bulk_chunk_sql(params_, arms), bulk_chunk_limit_parameter(params_));
+    if (!chunk)
+        chunk = prepared(bulk_chunk_sql(params_, arms), bulk_chunk_limit_parameter(params_));
     sqlite3_bind_int(chunk->stmt.stmt, chunk->limit_parameter, static_cast<int>(rows));
     return *chunk;
 }

@@ -24,10 +24,10 @@ void run_action(void* data) {
     call.action(call);
 }
 
-// True when cli did what was asked.
-bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0) {
+// True when cli did what was asked; else its R error's message goes into error.
+bool call_cli(void (*action)(cli_call&), SEXP bar, double value, std::string& error) {
     cli_call call{action, bar, value};
-    return r_guarded(run_action, &call);
+    return r_guarded_apart(run_action, &call, error);
 }
 
 // The bar is kept with R_PreserveObject rather than PROTECT: it lives across
@@ -44,14 +44,19 @@ void create(cli_call& call) {
 
 void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
 
+void set_total(cli_call& call) {
+    Rf_defineVar(Rf_install("total"), Rf_ScalarReal(call.value), call.bar);
+}
+
 void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
 
 }  // namespace
 
-r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue) {
+r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue), total_(total) {
     cli_call call{create, R_NilValue, total};
+    std::string error;
     // Without a bar (cli failed, or the user interrupted) the members do nothing.
-    r_guarded(run_action, &call);
+    if (!r_guarded_apart(run_action, &call, error) && !error.empty()) drop(error);
     bar_ = call.bar;
 }
 
@@ -59,12 +64,26 @@ r_progress_bar::~r_progress_bar() { finish(); }
 
 void r_progress_bar::update(double done) {
     if (bar_ == R_NilValue || !CLI_SHOULD_TICK) return;
-    if (!call_cli(set_bar, bar_, done)) finish();
+    std::string error;
+    // Estimates fall short where SQL cannot follow the run's reading: a tenth more.
+    if (done > total_ && !call_cli(set_total, bar_, total_ = done * 1.1, error)) {
+        drop(error);
+    } else if (!call_cli(set_bar, bar_, done, error)) {
+        drop(error);
+    }
+}
+
+void r_progress_bar::drop(const std::string& error) {
+    finish();
+    if (error.empty()) return;
+    r_print("\n[expand_table] The progress bar failed and was dropped (" + error +
+            "); the run goes on.\n");
 }
 
 void r_progress_bar::finish() {
     if (bar_ == R_NilValue) return;
-    call_cli(finish_bar, bar_);
+    std::string error;
+    call_cli(finish_bar, bar_, 0, error);
     R_ReleaseObject(bar_);
     bar_ = R_NilValue;
 }

@@ -40,11 +40,10 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     return false;
 }
 
-void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id) {
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& row) {
     if (++job.findings.null_bound_rows <= reported_failures) {
-        const std::string line = std::string("[expand_table.expand_callback] NULL range bound in "
-                                             "source row ") +
-                                 id + "; row skipped.";
+        const std::string line =
+            "[expand_table.expand_callback] NULL range bound in " + row + "; row skipped.";
         if (job.findings.reports.size() < warned_reports) job.findings.reports.push_back(line);
         log_stream << line << "\n";
     }

@@ -25,8 +25,8 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
                           const char* prefix);
 
 // Counts a source row skipped for a NULL range bound and, within the limit,
-// logs it with its id as messages show it (row_id_text, shown_text).
-void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id);
+// logs it as messages name it (source_row_reader::row_name).
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& row);
 
 // Logs how many failures and skipped rows were counted beyond the limit.
 void log_unreported(const expand_job& job, std::ostream& log_stream);

@@ -74,13 +74,15 @@ run_outcome run_expansion(const run_params& params) {
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
-            source_survey_counts survey = survey_before_write(con, written);
-            method->job.findings = std::move(survey.findings);
-            const double total = params.progress ? progress_total(con, written, survey) : 0;
             std::int64_t last_id = 0;
             if (!params.append || !open_output_for_append(con, written, last_id)) {
                 replace_output_table(con, written);
             }
+            // After the tables: faults of the call and the tables come before
+            // faults of values, whichever way reads the values first.
+            source_survey_counts survey = survey_before_write(con, written);
+            method->job.findings = std::move(survey.findings);
+            const double total = params.progress ? progress_total(con, written, survey) : 0;
             method->prepare(written, last_id);
             if (params.verbose) print_sql(query);
 

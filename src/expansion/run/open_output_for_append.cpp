@@ -54,23 +54,56 @@ std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
     return columns;
 }
 
+// "(id INTEGER PRIMARY KEY, rid INTEGER, ...)".
+std::string describe(const std::vector<column>& columns) {
+    std::string text = "(";
+    for (const column& c : columns) {
+        if (text.size() > 1) text += ", ";
+        text += c.name;
+        if (!c.type.empty()) text += " " + c.type;
+        if (c.key) text += " PRIMARY KEY";
+    }
+    return text + ")";
+}
+
+const char* const append_rule =
+    "; append = TRUE adds only to a table with the same columns, in the same order, with the "
+    "same declared types.";
+
+// SQLite's message about the scratch table, as about out_table.
+std::string about_out_table(const char* message, const std::string& out_table) {
+    std::string text = message;
+    const std::string scratch = std::string("\"") + scratch_table + "\"";
+    const std::size_t at = text.find(scratch);
+    if (at != std::string::npos) text.replace(at, scratch.size(), quote_identifier(out_table));
+    return text;
+}
+
 // The columns that the run would create, as SQLite reads their definitions:
-// those of a scratch table made from the same text.
-std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& params) {
-    const std::string create =
-        std::string("CREATE TEMP TABLE ") + scratch_table + " " +
+// those of a scratch table made from the same text. Columns that no table can
+// have are a refusal of the append, in the terms of out_table.
+std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& params,
+                                const std::string& existing) {
+    const std::string columns =
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
-                             params.exp_cols, params.rid_type, position_type(params)) + ";";
+                             params.exp_cols, params.rid_type, position_type(params));
+    const std::string create =
+        std::string("CREATE TEMP TABLE ") + scratch_table + " " + columns + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         check_lock_wait(con);
-        close_on_failure(con, "[expand_table] Create table error!");
+        throw expansion_error("out_table '" + params.out_table +
+                                  "' has other columns than this call writes: " + existing +
+                                  " instead of " + columns + ", which no table can have (" +
+                                  about_out_table(sqlite3_errmsg(con.db), params.out_table) +
+                                  ")" + append_rule,
+                              failure_kind::argument);
     }
-    std::vector<column> columns = table_columns(con, "temp", scratch_table, params.out_table);
+    std::vector<column> wanted = table_columns(con, "temp", scratch_table, params.out_table);
     const std::string drop = std::string("DROP TABLE temp.") + scratch_table + ";";
     if (sqlite3_exec(con.db, drop.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         close_on_failure(con, "Drop table error!");
     }
-    return columns;
+    return wanted;
 }
 
 bool same_columns(const std::vector<column>& a, const std::vector<column>& b) {
@@ -82,18 +115,6 @@ bool same_columns(const std::vector<column>& a, const std::vector<column>& b) {
         }
     }
     return true;
-}
-
-// "(id INTEGER PRIMARY KEY, rid INTEGER, ...)".
-std::string describe(const std::vector<column>& columns) {
-    std::string text = "(";
-    for (const column& c : columns) {
-        if (text.size() > 1) text += ", ";
-        text += c.name;
-        if (!c.type.empty()) text += " " + c.type;
-        if (c.key) text += " PRIMARY KEY";
-    }
-    return text + ")";
 }
 
 std::int64_t largest_id(sqlite::sqlite_con& con, const std::string& out_table) {
@@ -111,13 +132,12 @@ bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
     const std::vector<column> existing = table_columns(con, "main", params.out_table,
                                                        params.out_table);
     if (existing.empty()) return false;
-    const std::vector<column> wanted = run_columns(con, params);
+    const std::vector<column> wanted = run_columns(con, params, describe(existing));
     if (!same_columns(existing, wanted)) {
         throw expansion_error("out_table '" + params.out_table +
                                   "' has other columns than this call writes: " +
                                   describe(existing) + " instead of " + describe(wanted) +
-                                  "; append = TRUE adds only to a table with the same columns, "
-                                  "in the same order, with the same declared types.",
+                                  append_rule,
                               failure_kind::argument);
     }
     last_id = largest_id(con, params.out_table);

@@ -95,7 +95,8 @@ private:
             if (job.findings.null_bound_rows < reported_failures && !writer_.flush(job)) {
                 return false;
             }
-            report_null_bound(job, con_.log_stream, row_id_text(sqlite3_column_value(source, 0)));
+            report_null_bound(job, con_.log_stream,
+                              reader_->row_name(sqlite3_column_value(source, 0)));
             return true;
         }
         source_row& row = writer_.next_row();

@@ -89,6 +89,26 @@ void read_range(const expand_job& job, char** argv, std::int64_t& first, std::in
                            sqlite3_column_value(job.source, 2), first, last);
 }
 
+// The row with a NULL bound as messages name it; from its text alone for a
+// caller without the source statement.
+std::string null_bound_row(const expand_job& job, char** argv) {
+    if (job.reader != nullptr && job.source != nullptr) {
+        return job.reader->row_name(sqlite3_column_value(job.source, 0));
+    }
+    return "source row " + (argv[0] != nullptr ? shown_text(argv[0]) : std::string("NULL"));
+}
+
+// The id as the R function's pass has checked it (1e15 is 1000000000000000,
+// not the leading 1 of its text "1.0e+15"), else from its text alone.
+std::int64_t read_id(const expand_job& job, const char* text) {
+    std::int64_t id = 0;
+    if (job.reader != nullptr && job.source != nullptr && job.reader->params().checked_values &&
+        rows_id(sqlite3_column_value(job.source, 0), id)) {
+        return id;
+    }
+    return read_integer(text);
+}
+
 bool writes_days(const expand_job& job) {
     return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
 }
@@ -108,7 +128,7 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (interrupt_due(job)) return 1;
 
     if (argv[1] == nullptr || argv[2] == nullptr) {
-        report_null_bound(job, stmt.con.log_stream, argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
+        report_null_bound(job, stmt.con.log_stream, null_bound_row(job, argv));
         return 0;
     }
     std::int64_t first = 0;
@@ -117,10 +137,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
-    if (argv[0] != nullptr) {
-        stmt.bind_int(2, read_integer(argv[0]));
-    } else {
+    if (argv[0] == nullptr) {
         stmt.bind_null(2);
+    } else {
+        stmt.bind_int(2, read_id(job, argv[0]));
     }
     for (std::uint32_t j = 3; j < job.exp_col_first; ++j) {
         bind_copy_value(job, stmt, j, argv[j],

@@ -153,8 +153,10 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
   expect_equal(output, c(
     lines, "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
+  named <- sprintf(paste("[expand_table.expand_callback] NULL range bound in the source row with",
+                         "id %d; row skipped."), 2:4)
   expect_equal(run_outcome(expand(path)),
-               list(value = 3L, warnings = with_reports(sentence, lines[1:3]),
+               list(value = 3L, warnings = with_reports(sentence, named),
                     output = character()))
 })
 

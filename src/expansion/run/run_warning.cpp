@@ -68,7 +68,7 @@ std::string run_warning(const run_findings& findings, std::int64_t attempted_row
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
                         " source rows have range bounds that are not whole numbers (first: " +
-                        shown_text(findings.first_fractional_row.c_str()) + ", '" +
+                        findings.first_fractional_row + ", '" +
                         shown_text(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }

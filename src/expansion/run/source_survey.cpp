@@ -161,10 +161,11 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     for (const std::string& name : params.exp_cols) {
         counts.findings.expansion_columns.push_back(expansion_column_findings{name});
     }
+    // Before the source's statement, whose failure SQLite's message tells.
+    survey_pass pass(con.db, params, counts);
     const std::string query = source_query(params);
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, query, result);
-    survey_pass pass(con.db, params, counts);
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());

@@ -188,6 +188,27 @@ test_that("a row with a bad bound and a bad value is refused for its bound on ev
   expect_equal(read_sql(made$path, "SELECT count(*) AS n FROM src")$n, 2L)
 })
 
+test_that("a failed insert names its source row, position and SQLite's reason in words", {
+  made <- runs_of(c("CREATE TABLE src (id, b, e, x, amt)",
+                    "INSERT INTO src VALUES (1, 1, 2, 'a', 1), (2, 1, 3, NULL, 1), (3, 4, 4, 'c', 1)"),
+                  copy_types = "TEXT NOT NULL", quiet = TRUE)
+  expect_same_runs(made$runs, "not null")
+  expect_equal(made$runs$rows$out$`quote("x")`, c("'a'", "'a'", "'c'"))
+  reports <- sprintf(paste("position %d of the source row with id 2 was not inserted: NOT NULL",
+                           "constraint failed: out.x"), 1:3)
+  expect_equal(made$runs$rows$outcome$warnings,
+               with_reports("[expand_table] 3 of 6 attempted rows were not inserted.", reports))
+  # A text id, and days as positions.
+  made <- runs_of(c("CREATE TABLE src (id, b, e, x, amt)",
+                    paste("INSERT INTO src VALUES ('A-0', '2024-01-01', '2024-01-01', 'a', 1),",
+                          "('A-1', '2024-02-28', '2024-03-01', NULL, 1)")),
+                  copy_types = "TEXT NOT NULL", quiet = TRUE, ways = every_way[-1])
+  expect_same_runs(made$runs, "text id")
+  expect_match(made$runs$writer$outcome$warnings, paste(
+    "position 2024-02-29 of the source row with id 'A-1' was not inserted: NOT NULL constraint",
+    "failed: out.x"), fixed = TRUE)
+})
+
 test_that("the progress bar follows the count past its estimate and never fails a run", {
   skip_under_valgrind()
   bounds <- list(late_dates = c("'10000-01-01'", "'10000-01-02'"), fractional = c("1.9", "2"))

@@ -19,7 +19,7 @@ bool is_lasting_failure(int result) {
 }
 
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
-                          const char* prefix) {
+                          const char* prefix, const std::function<std::string()>& row) {
     stmt.last_result = result;
     // The user stopped the statement: no failure of the row, nothing to log.
     if (result == SQLITE_INTERRUPT) {
@@ -28,7 +28,11 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     }
     if (job.findings.failed_inserts == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.findings.failed_inserts <= reported_failures) {
-        if (job.findings.reports.size() < warned_reports) {
+        if (job.reports_in_words && job.findings.reports.size() < warned_reports) {
+            const std::string message = sqlite3_errmsg(stmt.con.db);
+            job.findings.reports.push_back((row ? row() : std::string("a row")) +
+                                           " was not inserted: " + message);
+        } else if (job.findings.reports.size() < warned_reports) {
             job.findings.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
         }
         stmt.con.log_result(prefix, result);

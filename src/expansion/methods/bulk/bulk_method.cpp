@@ -38,6 +38,7 @@ public:
                               static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()), nullptr,
                               std::move(job.findings));
+        job.reports_in_words = params_.checked_values;
         reader_ = std::make_unique<source_row_reader>(params_, job.findings);
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, *reader_, job);

@@ -50,9 +50,21 @@ double read_expansion_value(const expand_job& job, const char* text, std::uint32
                                     : nullptr);
 }
 
+bool writes_days(const expand_job& job) {
+    return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
+}
+
+// The output row of position k as a report in words names it.
+std::string failed_row(const expand_job& job, std::int64_t k) {
+    char day[iso_date_size];
+    if (writes_days(job)) write_iso_date(k, day);
+    return "position " + (writes_days(job) ? std::string(day) : std::to_string(k)) + " of " +
+           job.reader->row_name(sqlite3_column_value(job.source, 0));
+}
+
 // sqlite_stmt::step without its error line, which record_failed_insert writes
 // for as many failures as a run reports. False when the run must stop.
-bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
+bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int64_t k) {
     if (!runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
@@ -66,11 +78,13 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         // A failed statement refuses new bindings until it is reset, and
         // would run the failed row's values again in place of the next ones.
         sqlite3_reset(stmt.stmt);
-        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ");
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ",
+                                    [&job, k] { return failed_row(job, k); });
     }
     result = sqlite3_reset(stmt.stmt);
     if (result != SQLITE_OK) {
-        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ");
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ",
+                                    [&job, k] { return failed_row(job, k); });
     }
     return true;
 }
@@ -107,10 +121,6 @@ std::int64_t read_id(const expand_job& job, const char* text) {
         return id;
     }
     return read_integer(text);
-}
-
-bool writes_days(const expand_job& job) {
-    return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
 }
 
 void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
@@ -170,7 +180,7 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
             stmt.bind_int(1, id);
             stmt.bind_int(3, k);
         }
-        if (!insert(job, stmt, runnable)) return 1;
+        if (!insert(job, stmt, runnable, k)) return 1;
         ++job.row_count;
         if (lock_wait_ended(stmt.con)) return 1;
         // Compared before the increment, so that a range ending at the largest

@@ -43,6 +43,7 @@ public:
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
+        job.reports_in_words = params.checked_values;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the

@@ -38,7 +38,10 @@ single_name <- function(x, arg, call) {
 # Names reach SQLite as UTF-8: bytes that are no characters (say "b\xff" in a
 # UTF-8 session) would name nothing, or a table that no one could name again.
 check_utf8 <- function(x, arg, call) {
-  bad <- which(!validUTF8(enc2utf8(x)))
+  # enc2utf8() would write such bytes as "<ff>": their own text is asked.
+  encoding <- Encoding(x)
+  as_utf8 <- encoding == "UTF-8" | (encoding == "unknown" & l10n_info()[["UTF-8"]])
+  bad <- which(encoding == "bytes" | (as_utf8 & !validUTF8(x)))
   if (length(bad) == 0) return(invisible())
   element <- if (length(x) > 1) sprintf(" (element %d)", bad[[1]]) else ""
   argument_error(sprintf(paste("`%s`%s has bytes that are no characters of the session's",

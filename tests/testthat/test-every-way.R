@@ -88,7 +88,8 @@ test_that("faults of the call and the tables come before faults of values on eve
     made <- do.call(runs_of, c(list(c(source, case$sql)), case$args))
     expect_same_runs(made$runs, name)
     expect_match(made$runs$rows$outcome$value, case$error, fixed = TRUE, label = name)
-    expect_null(made$runs$rows$out[["id"]])
+    # Nothing was written: the table appended to is still empty, the view a view.
+    expect_equal(NROW(made$runs$rows$out), 0, label = name)
   }
 })
 

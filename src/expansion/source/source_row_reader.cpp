@@ -333,7 +333,7 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
     }
 }
 
-std::string positions_total_sql(const run_params& params) {
+std::string positions_total_sql(const run_params& params, std::uint64_t sample_rows) {
     // Numbers as they are: their difference compares as a number whatever
     // their storage classes, and a NULL bound gives NULL, which neither
     // counts nor passes.
@@ -342,6 +342,9 @@ std::string positions_total_sql(const run_params& params) {
         return params.positions == position_kind::iso_days ? "julianday(" + name + ")" : name;
     };
     const std::string span = bound(params.end_col) + " - " + bound(params.begin_col);
-    return "SELECT total(" + span + " + 1) FROM " + sqlite::quote_identifier(params.source_table) +
-           " WHERE " + span + " >= 0;";
+    const std::string table = sqlite::quote_identifier(params.source_table);
+    const std::string rows =
+        sample_rows == 0 ? table
+                         : "(SELECT * FROM " + table + " LIMIT " + std::to_string(sample_rows) + ")";
+    return "SELECT total(" + span + " + 1) FROM " + rows + " WHERE " + span + " >= 0;";
 }

@@ -104,9 +104,10 @@ std::string source_row_name(sqlite3_value* id);
 void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 
 // The SQL of the progress bar's total: the positions that the reader finds in
-// the source, summed inside SQLite (days for the years that SQLite's date
-// functions know). An estimate where SQL cannot say the same (fractional
-// bounds, later years): the bar raises it as the run passes it.
-std::string positions_total_sql(const run_params& params);
+// the source (its first sample_rows rows; 0: all), summed inside SQLite (days
+// for the years that SQLite's date functions know). An estimate where SQL
+// cannot say the same (fractional bounds, later years): the bar raises it as
+// the run passes it.
+std::string positions_total_sql(const run_params& params, std::uint64_t sample_rows = 0);
 
 #endif

@@ -2,8 +2,8 @@
 # (the package's own SQLite, not RSQLite's: it opens the file read-only and
 # never creates it). SQLite matches names with ASCII letters in either case.
 
-read_source_columns <- function(db_path, source_table, call) {
-  with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table)))
+read_source_columns <- function(db_path, source_table, lock_wait, call) {
+  with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table), lock_wait))
 }
 
 fold_case <- function(x) chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", x)

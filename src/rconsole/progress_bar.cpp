@@ -17,6 +17,7 @@ struct cli_call {
     void (*action)(cli_call&);
     SEXP bar;
     double value;
+    const char* text;
 };
 
 void run_action(void* data) {
@@ -25,8 +26,9 @@ void run_action(void* data) {
 }
 
 // True when cli did what was asked; else its R error's message goes into error.
-bool call_cli(void (*action)(cli_call&), SEXP bar, double value, std::string& error) {
-    cli_call call{action, bar, value};
+bool call_cli(void (*action)(cli_call&), SEXP bar, std::string& error, double value = 0,
+              const char* text = "") {
+    cli_call call{action, bar, value, text};
     return r_guarded_apart(run_action, &call, error);
 }
 
@@ -44,8 +46,17 @@ void create(cli_call& call) {
 
 void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
 
-void set_total(cli_call& call) {
+void define_total(cli_call& call) {
     Rf_defineVar(Rf_install("total"), Rf_ScalarReal(call.value), call.bar);
+}
+
+// The status alone in the line, then the bar again, each drawn at once. cli
+// puts the status into the line as a value, never reading it as a template,
+// so that a table's name cannot run code.
+void set_status(cli_call& call) {
+    cli_progress_set_status(call.bar, call.text);
+    cli_progress_set_format(call.bar, "%s", call.text[0] != '\0' ? "{cli::pb_status}" : bar_format);
+    cli_progress_update(call.bar, -1, 0, 1);
 }
 
 void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
@@ -53,7 +64,7 @@ void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
 }  // namespace
 
 r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue), total_(total) {
-    cli_call call{create, R_NilValue, total};
+    cli_call call{create, R_NilValue, total, ""};
     std::string error;
     // Without a bar (cli failed, or the user interrupted) the members do nothing.
     if (!r_guarded_apart(run_action, &call, error) && !error.empty()) drop(error);
@@ -64,13 +75,21 @@ r_progress_bar::~r_progress_bar() { finish(); }
 
 void r_progress_bar::update(double done) {
     if (bar_ == R_NilValue || !CLI_SHOULD_TICK) return;
-    std::string error;
     // Estimates fall short where SQL cannot follow the run's reading: a tenth more.
-    if (done > total_ && !call_cli(set_total, bar_, total_ = done * 1.1, error)) {
-        drop(error);
-    } else if (!call_cli(set_bar, bar_, done, error)) {
-        drop(error);
-    }
+    if (done > total_) set_total(done * 1.1);
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(set_bar, bar_, error, done)) drop(error);
+}
+
+void r_progress_bar::set_total(double total) {
+    total_ = total;
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(define_total, bar_, error, total)) drop(error);
+}
+
+void r_progress_bar::show_status(const std::string& status) {
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(set_status, bar_, error, 0, status.c_str())) drop(error);
 }
 
 void r_progress_bar::drop(const std::string& error) {
@@ -83,7 +102,7 @@ void r_progress_bar::drop(const std::string& error) {
 void r_progress_bar::finish() {
     if (bar_ == R_NilValue) return;
     std::string error;
-    call_cli(finish_bar, bar_, 0, error);
+    call_cli(finish_bar, bar_, error);
     R_ReleaseObject(bar_);
     bar_ = R_NilValue;
 }

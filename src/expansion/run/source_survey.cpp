@@ -102,21 +102,23 @@ public:
           reading_(db),
           counts_(counts),
           reader_(params, counts.findings),
-          exp_values_(params.exp_cols.size()) {
-        row_.exp.resize(params.exp_cols.size());
-        row_.exp_present.resize(params.exp_cols.size());
-    }
+          exp_values_(params.exp_cols.size()) {}
 
     void survey_row(sqlite3_stmt* stmt) {
         ++counts_.source_rows;
         run_findings& findings = counts_.findings;
+        // Each value is fetched once: every column call costs a full API entry.
         int column = 3;
+        for (std::size_t i = 0; i < exp_values_.size(); ++i) {
+            exp_values_[i] = sqlite3_column_value(
+                stmt, column + static_cast<int>(findings.copy_columns.size() + i));
+        }
         if (text_read_) {
             for (copy_column_findings& copy : findings.copy_columns) {
                 survey_copy_value(sqlite3_column_value(stmt, column++), copy, reading_);
             }
-            for (expansion_column_findings& expansion : findings.expansion_columns) {
-                survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+            for (std::size_t i = 0; i < exp_values_.size(); ++i) {
+                survey_expansion_value(exp_values_[i], findings.expansion_columns[i]);
             }
         }
         sqlite3_value* const id = sqlite3_column_value(stmt, 0);
@@ -130,12 +132,15 @@ public:
             ++counts_.null_bound_rows;
             return;
         }
-        const int exp_first = 3 + static_cast<int>(findings.copy_columns.size());
-        for (std::size_t i = 0; i < exp_values_.size(); ++i) {
-            exp_values_[i] = sqlite3_column_value(stmt, exp_first + static_cast<int>(i));
+        std::int64_t first_position = 0;
+        std::int64_t last_position = 0;
+        if (!reader_.check_row(id, first, last, exp_values_.data(), exp_values_.size(),
+                               first_position, last_position)) {
+            refused();
         }
-        if (!reader_.read_row(id, first, last, exp_values_.data(), row_)) refused();
-        if (row_.first <= row_.last) counts_.positions += range_positions(row_.first, row_.last);
+        if (first_position <= last_position) {
+            counts_.positions += range_positions(first_position, last_position);
+        }
     }
 
 private:
@@ -148,7 +153,6 @@ private:
     source_survey_counts& counts_;
     source_row_reader reader_;
     std::vector<sqlite3_value*> exp_values_;
-    source_row row_;
 };
 
 }  // namespace

@@ -213,8 +213,12 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
     return true;
 }
 
-bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                                   std::int64_t& first_position, std::int64_t& last_position) {
+// Inline: read_row reads a range for every source row of the bulk ways.
+[[gnu::always_inline]] inline bool source_row_reader::range_of(sqlite3_value* id,
+                                                               sqlite3_value* first,
+                                                               sqlite3_value* last,
+                                                               std::int64_t& first_position,
+                                                               std::int64_t& last_position) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
     if (first_type == SQLITE_INTEGER && last_type == SQLITE_INTEGER &&
@@ -226,6 +230,11 @@ bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqli
     }
     if (first_position > last_position) ++findings_.inverted_range_rows;
     return true;
+}
+
+bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                                   std::int64_t& first_position, std::int64_t& last_position) {
+    return range_of(id, first, last, first_position, last_position);
 }
 
 bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* value,
@@ -240,7 +249,7 @@ bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* 
 
 bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                                  sqlite3_value* const* exp, source_row& row) {
-    if (!read_range(id, first, last, row.first, row.last)) return false;
+    if (!range_of(id, first, last, row.first, row.last)) return false;
     const double positions = range_positions(row.first, row.last);
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
@@ -253,18 +262,23 @@ bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite
     return true;
 }
 
+bool source_row_reader::check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                                  sqlite3_value* const* exp, std::size_t exp_count,
+                                  std::int64_t& first_position, std::int64_t& last_position) {
+    if (!range_of(id, first, last, first_position, last_position)) return false;
+    for (std::size_t i = 0; i < exp_count; ++i) {
+        const int type = sqlite3_value_type(exp[i]);
+        if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !check_expansion_value(id, exp[i], i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::int64_t source_row_reader::read_text_bound(const char* text) {
     std::int64_t value;
     if (plain_integer(text, value)) return value;
     return read_integer(text);
-}
-
-double source_row_reader::read_expansion_text(const char* text, sqlite3_value* typed) {
-    const double value = read_double(text);
-    if (std::isinf(value) && typed != nullptr && sqlite3_value_type(typed) == SQLITE_FLOAT) {
-        return sqlite3_value_double(typed);
-    }
-    return value;
 }
 
 void source_row_reader::read_rid(sqlite3_value* id, source_value& rid) const {
@@ -280,7 +294,7 @@ void source_row_reader::read_rid(sqlite3_value* id, source_value& rid) const {
                                                       : read_integer(value_text(id)));
 }
 
-bool source_row_reader::check_rows_id(sqlite3_value* id) {
+bool source_row_reader::check_other_id(sqlite3_value* id) {
     std::int64_t value = 0;
     if (rows_id(id, value)) return true;
     return refuse("id " + shown_value(id) + " in column '" + params_.id_col +

@@ -15,6 +15,7 @@ one_statement::one_statement(sqlite::sqlite_con& con, source_row_reader& reader,
     feed_.con = &con;
     feed_.exp_count = params.exp_cols.size();
     feed_.reader = &reader;
+    feed_.yields_rid = !params.checked_values;
     const std::string sql = one_statement_sql(params, is_table(con, params.source_table));
     if (params.verbose) print_sql(sql);
     if (register_positions_table(con.db, &feed_) != SQLITE_OK || !stmt_.prepare(sql)) {

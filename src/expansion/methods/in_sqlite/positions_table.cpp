@@ -138,7 +138,7 @@ int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
         return SQLITE_ERROR;
     }
     // The R function's statement reads the rid from the source itself.
-    if (!feed.reader->params().checked_values) feed.reader->read_rid(argv[0], cursor.row.rid);
+    if (feed.yields_rid) feed.reader->read_rid(argv[0], cursor.row.rid);
     if (cursor.row.first > cursor.row.last) return SQLITE_OK;
     cursor.position = cursor.row.first;
     cursor.done = false;

@@ -24,8 +24,11 @@ struct positions_feed {
     expand_job* job = nullptr;
     sqlite::sqlite_con* con = nullptr;
     std::size_t exp_count = 0;
-    // The run's reading of the source rows.
+    // The run's reading of the source rows, and whether the table yields
+    // their ids (the entry point's reading: the R function's statement takes
+    // the id from the source).
     source_row_reader* reader = nullptr;
+    bool yields_rid = true;
 };
 
 // Registers the table, an eponymous virtual table, on db; SQLite's result.

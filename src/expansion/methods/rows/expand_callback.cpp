@@ -45,9 +45,7 @@ void bind_copy_value(const expand_job& job, sqlite::sqlite_stmt& stmt, std::uint
 
 // An expansion value from its text; where the text overflows, from the REAL itself.
 double read_expansion_value(const expand_job& job, const char* text, std::uint32_t column) {
-    return source_row_reader::read_expansion_text(
-        text, job.source != nullptr ? sqlite3_column_value(job.source, static_cast<int>(column))
-                                    : nullptr);
+    return source_row_reader::read_expansion_text(text, job.source, static_cast<int>(column));
 }
 
 bool writes_days(const expand_job& job) {
@@ -81,6 +79,8 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int6
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ",
                                     [&job, k] { return failed_row(job, k); });
     }
+    // A trigger's RAISE(IGNORE) drops the row, and the step is still done.
+    if (job.counts_changes && sqlite3_changes(stmt.con.db) == 0) ++job.findings.ignored_rows;
     result = sqlite3_reset(stmt.stmt);
     if (result != SQLITE_OK) {
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ",
@@ -93,6 +93,9 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int6
 // refused what it refuses and counted what it counts), or from the texts
 // alone.
 void read_range(const expand_job& job, char** argv, std::int64_t& first, std::int64_t& last) {
+    if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+        return;
+    }
     if (job.reader == nullptr || job.source == nullptr) {
         first = source_row_reader::read_text_bound(argv[1]);
         last = source_row_reader::read_text_bound(argv[2]);
@@ -169,6 +172,11 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const bool runnable = stmt.runnable();
     const bool days = writes_days(job);
     for (std::int64_t k = first;; ++k) {
+        // Past the largest integer the ids would go on below zero.
+        if (static_cast<std::uint64_t>(job.row_count) >= job.ids_left) {
+            job.ids_ran_out = true;
+            return 1;
+        }
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
         if (days) {
             stmt.bind_int(1, id);

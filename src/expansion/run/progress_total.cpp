@@ -23,9 +23,7 @@ double query_number(sqlite::sqlite_con& con, const std::string& sql) {
 
 }  // namespace
 
-double progress_total(sqlite::sqlite_con& con, const run_params& params,
-                      const source_survey_counts& survey) {
-    if (params.method == method_kind::rows) return survey.positions;
+double progress_total(sqlite::sqlite_con& con, const run_params& params) {
     const double rows = query_number(
         con, "SELECT count(*) FROM " + sqlite::quote_identifier(params.source_table) + ";");
     const double sample = query_number(con, positions_total_sql(params, sampled_rows));

@@ -112,7 +112,8 @@ test_that("an append whose columns no table can have names the user's table", {
 test_that("rows counts the REALs that SQLite's reading of their 15-digit text changes", {
   path <- local_db("CREATE TABLE src (id, b, e, x, amt)")
   con <- DBI::dbConnect(RSQLite::SQLite(), path)
-  DBI::dbExecute(con, "INSERT INTO src VALUES (1, 1, 2, ?, 1)", params = list(0x1.c77e69c28f5c3p-11))
+  DBI::dbExecute(con, "INSERT INTO src VALUES (1, 1, 2, ?, 1)",
+                 params = list(0x1.c77e69c28f5c3p-11))
   DBI::dbDisconnect(con)
   runs <- both_methods(path, c("x", "amt"), copy_types = "REAL", options = r_reading,
                        methods = every_way)
@@ -171,7 +172,8 @@ test_that("rows writes whole-number ids past 1e15 and of 19 digits as bulk reads
 
 test_that("a text id is named as the text it is", {
   made <- runs_of(c("CREATE TABLE src (id, b, e, x, amt)",
-                    "INSERT INTO src VALUES ('A-1', 1, 2, 'a', 1), ('A-2', '2024-01-01', 3, 'b', 1)"),
+                    paste("INSERT INTO src VALUES ('A-1', 1, 2, 'a', 1),",
+                          "('A-2', '2024-01-01', 3, 'b', 1)")),
                   ways = every_way[-1])
   expect_same_runs(made$runs, "text id")
   expect_match(made$runs$writer$outcome$value,
@@ -191,7 +193,8 @@ test_that("a row with a bad bound and a bad value is refused for its bound on ev
 
 test_that("a failed insert names its source row, position and SQLite's reason in words", {
   made <- runs_of(c("CREATE TABLE src (id, b, e, x, amt)",
-                    "INSERT INTO src VALUES (1, 1, 2, 'a', 1), (2, 1, 3, NULL, 1), (3, 4, 4, 'c', 1)"),
+                    paste("INSERT INTO src VALUES (1, 1, 2, 'a', 1), (2, 1, 3, NULL, 1),",
+                          "(3, 4, 4, 'c', 1)")),
                   copy_types = "TEXT NOT NULL", quiet = TRUE)
   expect_same_runs(made$runs, "not null")
   expect_equal(made$runs$rows$out$`quote("x")`, c("'a'", "'a'", "'c'"))

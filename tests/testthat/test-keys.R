@@ -119,6 +119,7 @@ test_that("both ways of the bulk method read ids, dates and amounts as the R fun
                    c("'2024-02-28'", "'2024-02-29'", "'2024-03-01'", "'1999-12-31'", "'2000-01-01'"))
     }
   }
-  expect_match(runs$writer$outcome$value, "the range bounds 1 and 2 of the source row with id 'B' are numbers",
+  expect_match(runs$writer$outcome$value,
+               "the range bounds 1 and 2 of the source row with id 'B' are numbers",
                fixed = TRUE)
 })

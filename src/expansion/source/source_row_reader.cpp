@@ -197,7 +197,8 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
         }
         if (first_kind != last_kind) {
             return refuse("the range bounds " + bounds_text(first, last) + " of " +
-                          source_row_name(id) + " are a date and a number; both bounds of a row must be dates "
+                          source_row_name(id) +
+                          " are a date and a number; both bounds of a row must be dates "
                           "(YYYY-MM-DD) or both numbers; nothing was changed.");
         }
         const bool dates = first_kind == bound_kind::date;
@@ -358,7 +359,8 @@ std::string positions_total_sql(const run_params& params, std::uint64_t sample_r
     const std::string span = bound(params.end_col) + " - " + bound(params.begin_col);
     const std::string table = sqlite::quote_identifier(params.source_table);
     const std::string rows =
-        sample_rows == 0 ? table
-                         : "(SELECT * FROM " + table + " LIMIT " + std::to_string(sample_rows) + ")";
+        sample_rows == 0
+            ? table
+            : "(SELECT * FROM " + table + " LIMIT " + std::to_string(sample_rows) + ")";
     return "SELECT total(" + span + " + 1) FROM " + rows + " WHERE " + span + " >= 0;";
 }

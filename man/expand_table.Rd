@@ -233,11 +233,7 @@ What a run guarantees:
   \item A user interrupt (Ctrl-C, Esc) stops the run within a fraction of a
     second (the drop of a large old output table, which SQLite does in one step,
     only once it is done), rolls it back and ends as an R interrupt; the old
-    output table stays. The drop frees the old table's pages without writing
-    zeros over them first (\code{PRAGMA secure_delete = FAST}, for the run
-    only), which SQLite builds such as Debian's would otherwise do, copying
-    the whole table into the rollback journal on the way; the new table fills
-    the freed pages. An interrupt that comes once the run has committed lets
+    output table stays. An interrupt that comes once the run has committed lets
     the call return normally.
 }
 }

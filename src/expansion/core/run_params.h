@@ -49,13 +49,6 @@ struct run_params {
     // entry point's log arrives when the run ends), each setting once, the
     // source query only when it is what runs.
     bool live_log = false;
-    // PRAGMA secure_delete = FAST for the run: the old output table is dropped
-    // without writing zeros over all its pages first, and without copying
-    // them all into the rollback journal for that; the new table fills the
-    // freed pages. Where SQLite is built to zero them (Debian's), overwriting
-    // a 20M-row table took 0.23 s instead of 2.2 s, without a 587 MB journal;
-    // the drop is one step of SQLite's, which no interrupt can cut short.
-    bool quick_drop = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).
     int synchronous = 0;

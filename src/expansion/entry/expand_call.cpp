@@ -59,7 +59,6 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
         verbose = params.verbose;
         params.live_log = options.r_function;
-        params.quick_drop = options.r_function;
         params.progress = options.progress;
         set_method(params, options.method);
         params.append = options.append;

@@ -12,13 +12,9 @@ void apply_run_settings(sqlite::sqlite_con& con, const run_params& params) {
                                   ? "[expand_table] Cannot set database to asynchronous state!"
                                   : "[expand_table] Cannot set the synchronous level!");
     }
-    // Only a lack of memory could refuse these, and the run then goes on as
-    // it would without them.
-    if (params.quick_drop) {
-        sqlite3_exec(con.db, "PRAGMA secure_delete = FAST;", nullptr, nullptr, nullptr);
-    }
     if (params.cache_kib > 0) {
-        // A negative size is in KiB.
+        // A negative size is in KiB. Only a lack of memory could refuse it,
+        // and SQLite's own cache then serves as well.
         const std::string sql = "PRAGMA cache_size=-" + std::to_string(params.cache_kib) + ";";
         sqlite3_exec(con.db, sql.c_str(), nullptr, nullptr, nullptr);
     }

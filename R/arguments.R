@@ -31,7 +31,22 @@ single_name <- function(x, arg, call) {
     argument_error(sprintf("`%s` must be a single non-empty string, not %s.", arg, describe(x)),
                    call)
   }
+  check_utf8(x, arg, call)
   x
+}
+
+# Names reach SQLite as UTF-8: bytes that are no characters (say "b\xff" in a
+# UTF-8 session) would name nothing, or a table that no one could name again.
+check_utf8 <- function(x, arg, call) {
+  # enc2utf8() would write such bytes as "<ff>": their own text is asked.
+  encoding <- Encoding(x)
+  as_utf8 <- encoding == "UTF-8" | (encoding == "unknown" & l10n_info()[["UTF-8"]])
+  bad <- which(encoding == "bytes" | (as_utf8 & !validUTF8(x)))
+  if (length(bad) == 0) return(invisible())
+  element <- if (length(x) > 1) sprintf(" (element %d)", bad[[1]]) else ""
+  argument_error(sprintf(paste("`%s`%s has bytes that are no characters of the session's",
+                               "encoding, nor of the encoding that the string is marked with."),
+                         arg, element), call)
 }
 
 # A file path (~ expanded; SQLite's "file:" URIs are resolved to their file by
@@ -85,6 +100,7 @@ name_vector <- function(x, arg, call) {
     argument_error(sprintf("`%s` must not contain `NA` or empty names; element %d is %s.", arg,
                            bad[[1]], describe(x[[bad[[1]]]])), call)
   }
+  check_utf8(x, arg, call)
   unname(x)
 }
 
@@ -104,6 +120,7 @@ type_vector <- function(x, copy_cols, call) {
     argument_error(sprintf(paste("`copy_types` must not contain `NA`; element %d is `NA`",
                                  "(\"\" declares no type)."), which(is.na(x))[[1]]), call)
   }
+  check_utf8(x, "copy_types", call)
   unname(x)
 }
 

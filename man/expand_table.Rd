@@ -174,11 +174,21 @@ these; a BLOB copy value, which the expansion cannot copy, is an error before
 anything changes. No finite value becomes infinite: a REAL whose 15-digit text
 would overflow is read as its value. What the run cannot expand at all is
 an error that changes nothing, naming the first such source row in the order
-of the expansion: a range bound that is neither a number nor a date, an
-expansion value that is no number, an id that \code{"rows"} cannot read. With \code{method = "bulk"} the
+of the expansion by its id (\dQuote{the source row with id 'A-1'}, a BLOB id
+as SQL writes it, \code{x'3132'}): a range bound that is neither a number nor
+a date, an expansion value that is no number (a row's bounds are read before
+its values), an id that \code{"rows"} cannot read (it reads INTEGER ids, whole
+REALs such as 1e15 and the texts of integers, up to 19 digits). With \code{method = "bulk"} the
 run reads the source only once, as it writes, and finds the same rows, values
 and errors on the way (an error rolls back what it wrote); with a progress bar,
-one aggregate statement inside SQLite gives the bar's total.
+one aggregate statement inside SQLite gives an estimate of the bar's total,
+which the bar raises where the run passes it (fractional bounds, dates after
+9999).
+
+Both methods, and both ways of writing of \code{"bulk"}, stop at the same
+first error: faults of the call and of the tables (an output table that is a
+view, columns that an append target does not have, a copy type that no
+table can have) come before faults of the source's values.
 
 A virtual table as \code{out_table}, or a shadow table that keeps a virtual
 table's data (\code{notes_data} of a full-text table \code{notes}), is an
@@ -213,7 +223,10 @@ What a run guarantees:
     are not counted as written; the warning counts them.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
-    with a warning that counts them and shows the first three; when no row at
+    with a warning that counts them and shows the first three, each with its
+    position, its source row's id and SQLite's reason (\dQuote{position 2
+    of the source row with id 7 was not inserted: NOT NULL constraint failed:
+    out.x}); when no row at
     all could be inserted, that is an error and nothing changes. With
     \code{verbose = TRUE} the log shows the first 10 failures and then how
     many more there were.
@@ -231,8 +244,10 @@ Range bounds that are ISO 8601 dates, TEXT of the form \code{'YYYY-MM-DD'}
 included. The position column holds each day as the same ISO text, and is
 declared with the begin column's declared type (\code{TEXT} where it declares
 none). The calendar is the proleptic Gregorian one that R's \code{Date} has
-too, for every year of four digits and beyond (\code{'10000-01-01'}, and
-\code{'-0044-03-15'} before year 0). Both methods write such days one
+too, for the years from -999999999 to 999999999: four digits, or five to nine
+without a leading zero (\code{'10000-01-01'}), with a minus sign before year
+0 (\code{'-0044-03-15'}); a date text with a longer year is refused with a
+message that names this range. Both methods write such days one
 statement step each: \code{"bulk"} is no faster here than \code{"rows"}.
 
 R \code{Date} columns written with RSQLite are numbers of days since
@@ -244,9 +259,11 @@ too, and the same kind of connection reads it back as \code{Date}.
 A row with a date and a number as its bounds, a bound that is neither a
 number nor a date (a date-time such as \code{'2024-01-05 10:00'}, \code{'abc'},
 \code{'0x10'}, \code{'1,000'}, an impossible day such as \code{'2024-02-30'},
-a BLOB), and a source whose rows mix dates and numbers are errors before
-anything changes, naming the first such row and its value. A view that
-selects \code{date(x)} cuts date-times to their days.
+a BLOB, a text with a NUL character), and a source whose rows mix dates and
+numbers are errors before anything changes, naming the first such row and its
+value, with the hint that fits it: for a date-time, that a view that selects
+\code{date(x)} cuts date-times to their days; for an impossible day, that it
+names no day of the calendar.
 }
 \section{Open connections}{
 Connections of other processes may use the file meanwhile: the run waits up
@@ -307,11 +324,12 @@ apart:
     mode through another SQLite library in this R session ...}: see
     \sQuote{Open connections}.
   \item Values the run cannot expand, before anything changes:
-    \dQuote{source row 8: the range bound '2024-01-05 10:00' in column
-    'first_day' is neither a number nor a date (YYYY-MM-DD); nothing was
-    changed. A view that selects date(first_day) cuts date-times to their
-    days.}; \dQuote{source row 3: the value 'abc' of expansion column
-    'amount' is not a number; nothing was changed.}; with \code{"rows"},
+    \dQuote{the range bound '2024-01-05 10:00' in column 'first_day' of the
+    source row with id 8 is neither a number nor a date in the form
+    YYYY-MM-DD; a view that selects date(first_day) cuts date-times to their
+    days; nothing was changed.}; \dQuote{the value 'abc' of expansion column
+    'amount' in the source row with id 3 is not a number; nothing was
+    changed.}; with \code{"rows"},
     \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
     "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
     Nothing was changed.}
@@ -328,9 +346,10 @@ apart:
     text. ...}, before anything changes (\code{method = "bulk"} copies them).
   \item An R error raised while the run prints or asks R whether the user
     interrupted (a time limit of \code{setTimeLimit()}, a sink that cannot be
-    written, a failure in cli's progress bar) ends the run, rolled back, with
-    that error, which \code{tryCatch(error = )} sees; an interrupt ends it as
-    an interrupt.
+    written) ends the run, rolled back, with that error, which
+    \code{tryCatch(error = )} sees; an interrupt ends it as an interrupt. A
+    failure in cli's progress bar only drops the bar, with a note, and the
+    run goes on.
   \item The run's own errors begin with \dQuote{[expand_table]}, say which
     step failed (the source query, the output table, an insert, a lock that
     was not released, the commit) and that nothing was changed.

@@ -50,6 +50,9 @@ struct expand_job {
     // insert can escape (a full disk, a lost lock); SQLITE_OK while none.
     int lasting_result = SQLITE_OK;
     std::string lasting_message;
+    // Reports of failed inserts in the R function's words: the row and
+    // SQLite's message, without the log's prefixes and result codes.
+    bool reports_in_words = false;
     // Shown the positions done at each interrupt check; null: no bar.
     r_progress_bar* progress = nullptr;
     // The source statement whose present row the callback has as text, and

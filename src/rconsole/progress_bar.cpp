@@ -25,10 +25,11 @@ void run_action(void* data) {
     call.action(call);
 }
 
-// True when cli did what was asked.
-bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0, const char* text = "") {
+// True when cli did what was asked; else its R error's message goes into error.
+bool call_cli(void (*action)(cli_call&), SEXP bar, std::string& error, double value = 0,
+              const char* text = "") {
     cli_call call{action, bar, value, text};
-    return r_guarded(run_action, &call);
+    return r_guarded_apart(run_action, &call, error);
 }
 
 // The bar is kept with R_PreserveObject rather than PROTECT: it lives across
@@ -45,6 +46,10 @@ void create(cli_call& call) {
 
 void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
 
+void define_total(cli_call& call) {
+    Rf_defineVar(Rf_install("total"), Rf_ScalarReal(call.value), call.bar);
+}
+
 // The status alone in the line, then the bar again, each drawn at once. cli
 // puts the status into the line as a value, never reading it as a template,
 // so that a table's name cannot run code.
@@ -58,10 +63,11 @@ void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
 
 }  // namespace
 
-r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue) {
+r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue), total_(total) {
     cli_call call{create, R_NilValue, total, ""};
+    std::string error;
     // Without a bar (cli failed, or the user interrupted) the members do nothing.
-    r_guarded(run_action, &call);
+    if (!r_guarded_apart(run_action, &call, error) && !error.empty()) drop(error);
     bar_ = call.bar;
 }
 
@@ -69,17 +75,34 @@ r_progress_bar::~r_progress_bar() { finish(); }
 
 void r_progress_bar::update(double done) {
     if (bar_ == R_NilValue || !CLI_SHOULD_TICK) return;
-    if (!call_cli(set_bar, bar_, done)) finish();
+    // Estimates fall short where SQL cannot follow the run's reading: a tenth more.
+    if (done > total_) set_total(done * 1.1);
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(set_bar, bar_, error, done)) drop(error);
+}
+
+void r_progress_bar::set_total(double total) {
+    total_ = total;
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(define_total, bar_, error, total)) drop(error);
 }
 
 void r_progress_bar::show_status(const std::string& status) {
-    if (bar_ == R_NilValue) return;
-    if (!call_cli(set_status, bar_, 0, status.c_str())) finish();
+    std::string error;
+    if (bar_ != R_NilValue && !call_cli(set_status, bar_, error, 0, status.c_str())) drop(error);
+}
+
+void r_progress_bar::drop(const std::string& error) {
+    finish();
+    if (error.empty()) return;
+    r_print("\n[expand_table] The progress bar failed and was dropped (" + error +
+            "); the run goes on.\n");
 }
 
 void r_progress_bar::finish() {
     if (bar_ == R_NilValue) return;
-    call_cli(finish_bar, bar_);
+    std::string error;
+    call_cli(finish_bar, bar_, error);
     R_ReleaseObject(bar_);
     bar_ = R_NilValue;
 }

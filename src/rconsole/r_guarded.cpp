@@ -90,6 +90,19 @@ bool r_guarded(void (*fun)(void*), void* data) {
     return finished;
 }
 
+bool r_guarded_apart(void (*fun)(void*), void* data, std::string& error) {
+    const unsigned long errors_before = errors_noticed;
+    char kept[sizeof first_error];
+    std::memcpy(kept, first_error, sizeof kept);
+    if (r_guarded(fun, data)) return true;
+    if (errors_noticed != errors_before) {
+        error = errors_before == 0 ? first_error : "an R error";
+        errors_noticed = errors_before;
+        std::memcpy(first_error, kept, sizeof kept);
+    }
+    return false;
+}
+
 bool r_interrupt_requested() {
     if (!interrupt_noticed && errors_noticed == 0 && check_due()) {
         r_guarded(check_interrupt, nullptr);

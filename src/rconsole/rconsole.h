@@ -34,14 +34,21 @@ std::string r_take_error();
 // is the user's interrupt, remembered for r_interrupt_requested.
 bool r_guarded(void (*fun)(void*), void* data);
 
+// As r_guarded, but an R error of fun is not the caller's: it goes into error
+// (its message) and is forgotten, so that it stops nothing. An interrupt is
+// still remembered.
+bool r_guarded_apart(void (*fun)(void*), void* data, std::string& error);
+
 struct SEXPREC;
 
-// A cli progress bar over a known number of positions. cli decides whether and
-// when it shows (after a few seconds, and by its own rules for terminals, IDEs
-// and knitr). The bar owns its R object, kept from R's garbage collector until
-// the bar is destroyed, which finishes it: it never outlives the C++ scope
-// that made it, however that scope is left. Every call into cli is guarded as
-// r_print is; a bar that cli fails on is dropped, and its R error stops the run.
+// A cli progress bar over an estimated number of positions, raised whenever
+// the count passes it. cli decides whether and when it shows (after a few
+// seconds, and by its own rules for terminals, IDEs and knitr). The bar owns
+// its R object, kept from R's garbage collector until the bar is destroyed,
+// which finishes it: it never outlives the C++ scope that made it, however
+// that scope is left. Every call into cli is guarded as r_print is; a bar that
+// cli fails on is dropped with a note, and the run goes on (an interrupt
+// still stops it).
 class r_progress_bar {
 public:
     explicit r_progress_bar(double total);
@@ -57,9 +64,15 @@ public:
     // bar, for a phase that moves no positions; "" shows the bar again.
     void show_status(const std::string& status);
 
+    // Sets the positions that the bar counts to: an estimate, which update
+    // raises where the count passes it.
+    void set_total(double total);
+
 private:
     void finish();
+    void drop(const std::string& error);
     SEXPREC* bar_;
+    double total_;
 };
 
 // A stream buffer that hands its pending text to the R console, in one piece,

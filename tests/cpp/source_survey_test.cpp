@@ -56,6 +56,7 @@ TEST(SourceSurvey, CountsPositionsAsTheRowCallbackReadsTheBounds) {
     EXPECT_EQ(counts.null_bound_rows, 1u);
     EXPECT_EQ(counts.findings.fractional_bound_rows, 2u);
     EXPECT_EQ(counts.findings.first_fractional_id, "6");
+    EXPECT_EQ(counts.findings.first_fractional_row, "source row 6");
     EXPECT_EQ(counts.findings.first_fractional_text, "2024-01-05");
 }
 
@@ -147,6 +148,7 @@ TEST(RunWarning, JoinsEveryFindingInOneSentence) {
     findings.null_bound_rows = 2;
     findings.fractional_bound_rows = 4;
     findings.first_fractional_id = "6";
+    findings.first_fractional_row = "source row 6";
     findings.first_fractional_text = "2024-01-05";
     findings.copy_columns = {{"age", 0, 94}};
     EXPECT_EQ(run_warning(findings, 10, {}, false),

@@ -44,6 +44,12 @@ test_that("the R function names each wrong argument as the caller wrote it, befo
                         "connection to a file, not")
   name_message <- function(arg, what) sprintf("`%s` must be a single non-empty string, not %s.",
                                               arg, what)
+  # Bytes that are no UTF-8, unmarked, as a session in a UTF-8 locale reads them.
+  invalid <- function(prefix) paste0(prefix, rawToChar(as.raw(c(0xc3, 0x28))))
+  utf8_message <- function(arg, element = "") {
+    sprintf(paste("`%s`%s has bytes that are no characters of the session's encoding, nor of",
+                  "the encoding that the string is marked with."), arg, element)
+  }
   cases <- list(
     list(list(path = 1), paste(path_message, "a number.")),
     list(list(path = NA), paste(path_message, "`NA`.")),
@@ -58,6 +64,13 @@ test_that("the R function names each wrong argument as the caller wrote it, befo
     list(list(begin_col = character(0)), name_message("begin_col", "an empty character vector")),
     list(list(end_col = TRUE), name_message("end_col", "`TRUE`")),
     list(list(pos_col = ""), name_message("pos_col", "an empty string")),
+    list(list(source_table = invalid("s")), utf8_message("source_table")),
+    list(list(out_table = invalid("o")), utf8_message("out_table")),
+    list(list(id_col = invalid("")), utf8_message("id_col")),
+    list(list(copy_cols = c("x", invalid("c")), copy_types = c("TEXT", "TEXT")),
+         utf8_message("copy_cols", " (element 2)")),
+    list(list(exp_cols = invalid("a")), utf8_message("exp_cols")),
+    list(list(copy_types = invalid("TEXT")), utf8_message("copy_types")),
     list(list(pos_col = c("p", "q")), name_message("pos_col", "a character vector of length 2")),
     list(list(copy_cols = 1), "`copy_cols` must be a character vector of column names, not a number."),
     list(list(copy_cols = list("x")), "`copy_cols` must be a character vector of column names, not a list."),

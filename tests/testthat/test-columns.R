@@ -41,7 +41,8 @@ test_that("an expansion value that SQLite would not read as a number stops the r
         expect_identical(out$amt, c(2, 2, case$divided, case$divided), info = case$value)
       } else {
         output <- utils::capture.output(expect_error(expand(path, method = method, overwrite = TRUE), paste0(
-          "source row 2: the value ", case$shown, " of expansion column 'amt' is not a number; ",
+          "the value ", case$shown, " of expansion column 'amt' in the source row with id 2 ",
+          "is not a number; ",
           "nothing was changed."), fixed = TRUE))
         # The error says it all: no log line of a stopped query.
         expect_equal(output, character(), info = case$value)

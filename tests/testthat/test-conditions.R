@@ -24,9 +24,10 @@ test_that("each kind of failure is a condition of its own class, with the caller
          message = "[expand_table] Source query error: integer overflow; nothing was changed."),
     # Values of the source that cannot be expanded as the call asks.
     list(args = list(source_table = "timed"), class = "quorvane_source_error",
-         message = paste("source row 1: the range bound '2024-01-05 10:00' in column 'b' is",
-                         "neither a number nor a date (YYYY-MM-DD); nothing was changed. A view",
-                         "that selects date(b) cuts date-times to their days.")),
+         message = paste("the range bound '2024-01-05 10:00' in column 'b' of the source row",
+                         "with id 1 is neither a number nor a date in the form YYYY-MM-DD; a",
+                         "view that selects date(b) cuts date-times to their days; nothing was",
+                         "changed.")),
     list(args = list(source_table = "keyed"), methods = "rows", class = "quorvane_source_error",
          message = paste("id 'K-1' in column 'id' is not a whole number, and method = \"rows\"",
                          "reads ids as whole numbers; method = \"bulk\" keeps them exactly.",

@@ -78,17 +78,23 @@ test_that("R Date columns through RSQLite expand by day and read back as dates",
 })
 
 test_that("bounds that are neither numbers nor dates stop the run, naming the first row", {
+  refused <- function(bound, column, fault) {
+    sprintf("the range bound %s in column '%s' of the source row with id 8 %s; nothing was %s",
+            bound, column, fault, "changed.")
+  }
+  neither <- "is neither a number nor a date in the form YYYY-MM-DD"
   cases <- data.frame(
     bounds = c("'2024-01-05', 17", "'2024-01-05 10:00', '2024-01-06'", "'abc', 5", "'0x10', 20",
                "1, '1,000'", "x'01', 3", "'2024-02-30', '2024-03-01'", "'2024-01-05', NULL"),
     message = c(
-      "source row 8: the range bounds '2024-01-05' and 17 are a date and a number; both bounds of a row must be dates (YYYY-MM-DD) or both numbers; nothing was changed.",
-      "source row 8: the range bound '2024-01-05 10:00' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
-      "source row 8: the range bound 'abc' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
-      "source row 8: the range bound '0x10' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
-      "source row 8: the range bound '1,000' in column 'e' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(e) cuts date-times to their days.",
-      "source row 8: the range bound x'01' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
-      "source row 8: the range bound '2024-02-30' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      paste("the range bounds '2024-01-05' and 17 of the source row with id 8 are a date and a",
+            "number; both bounds of a row must be dates (YYYY-MM-DD) or both numbers; nothing",
+            "was changed."),
+      refused("'2024-01-05 10:00'", "b", paste0(neither, "; a view that selects date(b) ",
+                                                "cuts date-times to their days")),
+      refused("'abc'", "b", neither), refused("'0x10'", "b", neither),
+      refused("'1,000'", "e", neither), refused("x'01'", "b", neither),
+      refused("'2024-02-30'", "b", "names no day of the calendar"),
       NA),
     stringsAsFactors = FALSE
   )
@@ -102,7 +108,8 @@ test_that("bounds that are neither numbers nor dates stop the run, naming the fi
     for (method in c("rows", "bulk")) {
       if (is.na(case$message)) {
         # A NULL bound skips its row, whatever the other bound is.
-        expect_error(expand(path, method = method, overwrite = TRUE), "source row 9", fixed = TRUE)
+        expect_error(expand(path, method = method, overwrite = TRUE), "the source row with id 9",
+                     fixed = TRUE)
       } else {
         expect_error(expand(path, method = method, overwrite = TRUE), case$message, fixed = TRUE)
       }
@@ -117,7 +124,8 @@ test_that("a source expands by day or by number, not both", {
                      "INSERT INTO src VALUES (2, '2024-01-01', '2024-01-03', 'a', 3)",
                      "INSERT INTO src VALUES (3, 1, 3, 'b', 3)"))
   expect_error(expand(path, method = "bulk"), paste(
-    "source row 3: the range bounds 1 and 3 are numbers, those of source row 2 dates; a source",
+    "the range bounds 1 and 3 of the source row with id 3 are numbers, those of the source row",
+    "with id 2 dates; a source",
     "expands either by day or by number; nothing was changed."), fixed = TRUE)
 })
 
@@ -127,7 +135,7 @@ test_that("fractional numbers as bounds keep their reading by the leading digits
   for (method in c("rows", "bulk")) {
     expect_warning(count <- expand(path, method = method, overwrite = TRUE), paste0(
       "[expand_table] 1 source rows have range bounds that are not whole numbers (first: ",
-      "source row 2, '3.5'); they were read by their leading digits."), fixed = TRUE)
+      "the source row with id 2, '3.5'); they were read by their leading digits."), fixed = TRUE)
     expect_equal(count, 5)
     expect_equal(read_out(path)$pos, c(1L, 2L, 3L, 4L, 5L))
   }

@@ -90,11 +90,13 @@ test_that("NULL values stay NULL and a NULL range bound skips its row with a log
   path <- source_db(c("(NULL, 1, 2, NULL, NULL)", "(2, NULL, 3, 'b', 1)", "(3, 1, NULL, 'c', 1)",
                       "(4, 5, 5, 'd', 6)"))
   sentence <- "[expand_table] 2 source rows with a NULL range bound were skipped."
-  lines <- c("[expand_table.expand_callback] NULL range bound in source row 2; row skipped.",
-             "[expand_table.expand_callback] NULL range bound in source row 3; row skipped.")
+  lines <- sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.",
+                   2:3)
+  named <- sprintf(paste("[expand_table.expand_callback] NULL range bound in the source row with",
+                         "id %d; row skipped."), 2:3)
   # The entry point prints the log's lines; the quiet R function puts them in its warning.
   runs <- list(list(run = function() expand_native(path), warnings = sentence, output = lines),
-               list(run = function() expand(path), warnings = with_reports(sentence, lines),
+               list(run = function() expand(path), warnings = with_reports(sentence, named),
                     output = character()))
   for (run in runs) {
     expect_equal(run_outcome(run$run()),

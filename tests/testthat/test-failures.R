@@ -114,10 +114,13 @@ test_that("inserts that fail are logged, counted and reported in a warning", {
   expect_equal(output, c(step_line, paste0(callback_line, step_line),
                          paste0(callback_line, step_line), callback_line))
 
-  # The quiet R function counts the rows written and puts the log's reports in its warning.
+  # The quiet R function counts the rows written and reports the first
+  # failures in its warning, in words.
+  reports <- sprintf(paste("position %d of the source row with id %d was not inserted: UNIQUE",
+                           "constraint failed: out.x"), c(2, 3, 2), c(1, 1, 2))
   for (method in c("rows", "bulk")) {
     outcome <- run_outcome(expand(path, copy_types = "TEXT UNIQUE", method = method))
-    expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, rep(step_line, 3)),
+    expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, reports),
                                output = character()), info = method)
     expect_equal(out_rows(path)[c("id", "pos", "x")], written, info = method)
   }
@@ -139,9 +142,10 @@ test_that("many failed inserts print the first ten and a count, and the run goes
   expect_equal(output[11:12], c("[expand_table.expand_callback] Step error!",
                                 "[expand_table] 99989 further failed inserts were not shown."))
 
-  step_line <- "[sqlite_stmt] step error: SQLITE_CONSTRAINT\t19\tAbort due to constraint violation"
+  reports <- sprintf(paste("position %d of the source row with id 1 was not inserted: UNIQUE",
+                           "constraint failed: out.x"), 2:4)
   outcome <- run_outcome(expand(path, copy_types = "TEXT UNIQUE"))
-  expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, rep(step_line, 3)),
+  expect_equal(outcome, list(value = 2L, warnings = with_reports(sentence, reports),
                              output = character()))
   expect_equal(out_rows(path)[c("id", "rid", "x")], written)
 })
@@ -158,8 +162,10 @@ test_that("NULL range bounds skip their rows, with ten log lines and a count in 
   expect_equal(output, c(
     lines, "[expand_table] 10 further source rows with a NULL range bound were not shown."
   ))
+  named <- sprintf(paste("[expand_table.expand_callback] NULL range bound in the source row with",
+                         "id %d; row skipped."), 2:4)
   expect_equal(run_outcome(expand(path)),
-               list(value = 3L, warnings = with_reports(sentence, lines[1:3]),
+               list(value = 3L, warnings = with_reports(sentence, named),
                     output = character()))
 })
 
@@ -278,6 +284,8 @@ test_that("rows that all fail to insert roll back with the first failure's reaso
   # The R function counts the rows written; its warning, the attempts.
   expect_identical(outcome$value, 2L)
   expect_equal(outcome$warnings, with_reports(
-    "[expand_table] 3 of 5 attempted rows were not inserted.", rep(step_line, 3)))
+    "[expand_table] 3 of 5 attempted rows were not inserted.",
+    sprintf(paste("position %d of the source row with id 1 was not inserted: NOT NULL",
+                  "constraint failed: out.x"), 1:3)))
   expect_equal(out_rows(path)$rid, c(2L, 2L))
 })

@@ -58,12 +58,10 @@ test_that("id_col names the key of tmerge's output, and person-days need no othe
 test_that("rid takes each id as the method can keep it, rows refusing the rest", {
   cases <- data.frame(
     id = c("7", "5.0", "'12'", "NULL", "-3", "'C-001'", "2.5", "x'00ff'", "'007'", "1e15", "''"),
-    rows = c(TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE),
+    rows = c(TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE, TRUE, FALSE),
     shown = c(NA, NA, NA, NA, NA, "'C-001'", "2.5", "x'00ff'", "'007'", "1.0e+15", "''"),
     stringsAsFactors = FALSE
   )
-  # The text of 1e15 with 17 digits is 1000000000000000.0, a whole number to the rows method.
-  cases$rows[cases$id == "1e15"] <- real_text_digits() == 17
   for (i in seq_len(nrow(cases))) {
     case <- cases[i, ]
     path <- local_db(c("CREATE TABLE src (id, b INTEGER, e INTEGER, x TEXT, amt REAL)",
@@ -121,6 +119,7 @@ test_that("both ways of the bulk method read ids, dates and amounts as the R fun
                    c("'2024-02-28'", "'2024-02-29'", "'2024-03-01'", "'1999-12-31'", "'2000-01-01'"))
     }
   }
-  expect_match(runs$writer$outcome$value, "source row B: the range bounds 1 and 2 are numbers",
+  expect_match(runs$writer$outcome$value,
+               "the range bounds 1 and 2 of the source row with id 'B' are numbers",
                fixed = TRUE)
 })

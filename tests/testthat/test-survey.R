@@ -89,8 +89,8 @@ test_that("the survey counts rows with a NULL bound, and their positions as none
                       "(4, 9, 8, 'w', 1)"))
   expect_equal(quorvane:::source_survey(path, "src", "b", "e", "x")[1:3],
                list(positions = 3, source_rows = 4, null_bound_rows = 2))
-  lines <- sprintf("[expand_table.expand_callback] NULL range bound in source row %d; row skipped.",
-                   2:3)
+  lines <- sprintf(paste("[expand_table.expand_callback] NULL range bound in the source row with",
+                         "id %d; row skipped."), 2:3)
   output <- capture.output(expect_warning(
     expect_identical(expand(path), 3L),
     with_reports(paste("[expand_table] 2 source rows with a NULL range bound were skipped; 1 source",

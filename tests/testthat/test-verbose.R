@@ -92,6 +92,8 @@ test_that("a quiet run prints nothing: the entry point's error lines of the log 
     outcome <- run_outcome(expand(path, method = method))
     expect_equal(outcome$output, character(), info = method)
     expect_equal(outcome$warnings, with_reports(
-      "[expand_table] 1 source rows with a NULL range bound were skipped.", line), info = method)
+      "[expand_table] 1 source rows with a NULL range bound were skipped.",
+      "[expand_table.expand_callback] NULL range bound in the source row with id 2; row skipped."),
+      info = method)
   }
 })

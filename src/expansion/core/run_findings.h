@@ -34,9 +34,11 @@ struct run_findings {
     // Rows whose last position comes before their first: they give no rows.
     std::uint64_t inverted_range_rows = 0;
     // Rows whose bounds are not whole numbers, and the first of them: its id
-    // as messages show it and the text of its first such bound.
+    // as messages show it, the row as they name it and the text of its first
+    // such bound.
     std::uint64_t fractional_bound_rows = 0;
     std::string first_fractional_id;
+    std::string first_fractional_row;
     std::string first_fractional_text;
     // Filled by the rows method's pass only, in the order of the columns.
     std::vector<copy_column_findings> copy_columns;

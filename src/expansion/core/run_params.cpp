@@ -38,7 +38,7 @@ std::string position_type(const run_params& params) {
 }
 
 void read_declared_position_kind(run_params& params) {
-    if (!params.checked_values || !params.first_row_id.empty()) return;
+    if (!params.checked_values || !params.first_row_name.empty()) return;
     params.positions = column_affinity(params.begin_type) == affinity::text
                            ? position_kind::iso_days
                            : position_kind::numbers;

@@ -74,10 +74,10 @@ struct run_params {
     bool checked_values = false;
 
     // Set by the run from the first source row that expands
-    // (read_position_kind), and that row's id, for the messages of rows of
-    // the other kind.
+    // (read_position_kind), and that row as messages name it, for the
+    // messages of rows of the other kind.
     position_kind positions = position_kind::numbers;
-    std::string first_row_id;
+    std::string first_row_name;
     // Set by the append check: the existing output table that the run adds to.
     append_target target;
 };

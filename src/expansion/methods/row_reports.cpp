@@ -19,7 +19,7 @@ bool is_lasting_failure(int result) {
 }
 
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
-                          const char* prefix) {
+                          const char* prefix, const std::function<std::string()>& row) {
     stmt.last_result = result;
     // The user stopped the statement: no failure of the row, nothing to log.
     if (result == SQLITE_INTERRUPT) {
@@ -28,7 +28,11 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     }
     if (job.findings.failed_inserts == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.findings.failed_inserts <= reported_failures) {
-        if (job.findings.reports.size() < warned_reports) {
+        if (job.reports_in_words && job.findings.reports.size() < warned_reports) {
+            const std::string message = sqlite3_errmsg(stmt.con.db);
+            job.findings.reports.push_back((row ? row() : std::string("a row")) +
+                                           " was not inserted: " + message);
+        } else if (job.findings.reports.size() < warned_reports) {
             job.findings.reports.push_back(prefix +
                                            stmt.con.sqlite_result(static_cast<unsigned>(result)));
         }
@@ -41,11 +45,10 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     return false;
 }
 
-void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id) {
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& row) {
     if (++job.findings.null_bound_rows <= reported_failures) {
-        const std::string line = std::string("[expand_table.expand_callback] NULL range bound in "
-                                             "source row ") +
-                                 id + "; row skipped.";
+        const std::string line =
+            "[expand_table.expand_callback] NULL range bound in " + row + "; row skipped.";
         if (job.findings.reports.size() < warned_reports) job.findings.reports.push_back(line);
         log_stream << line << "\n";
     }

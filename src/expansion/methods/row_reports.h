@@ -4,6 +4,7 @@
 #include "expansion/expansion.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A run reports this many failures line by line; the rest are only counted, so
@@ -21,12 +22,16 @@ bool is_lasting_failure(int result);
 // when the failure is one that every further insert would meet too: the run
 // must stop, and the job keeps its result and message. An interrupted
 // statement is no failure: it only marks the job interrupted.
+// row names the failed output row for a report in words ("position 3 of the
+// source row with id 2"), called only for such a report, after SQLite's
+// message is taken; null where the way cannot tell.
 bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result,
-                          const char* prefix);
+                          const char* prefix,
+                          const std::function<std::string()>& row = nullptr);
 
 // Counts a source row skipped for a NULL range bound and, within the limit,
-// logs it with its id as messages show it (row_id_text, shown_text).
-void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& id);
+// logs it as messages name it (source_row_reader::row_name).
+void report_null_bound(expand_job& job, std::ostream& log_stream, const std::string& row);
 
 // Logs how many failures and skipped rows were counted beyond the limit.
 void log_unreported(const expand_job& job, std::ostream& log_stream);

@@ -23,6 +23,7 @@
 #include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -80,11 +81,10 @@ run_outcome run_expansion(const run_params& params) {
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
             read_declared_position_kind(written);
-            source_survey_counts survey = survey_before_write(con, written);
-            method->job.findings = std::move(survey.findings);
             std::unique_ptr<r_progress_bar> bar;
+            // cli ends a bar whose count has reached its total: never 0.
             if (params.progress) {
-                bar = std::make_unique<r_progress_bar>(progress_total(con, written, survey));
+                bar = std::make_unique<r_progress_bar>(std::max(progress_total(con, written), 1.0));
             }
             // Dropping a large table takes seconds and moves no position.
             const bool replacing = bar && old_output.exists;
@@ -93,6 +93,14 @@ run_outcome run_expansion(const run_params& params) {
                 replace_output_table(con, written);
             }
             if (replacing) bar->show_status("");
+            // After the tables: faults of the call and the tables come before
+            // faults of values, whichever way reads the values first.
+            source_survey_counts survey = survey_before_write(con, written);
+            method->job.findings = std::move(survey.findings);
+            // The rows method's pass counts the positions exactly.
+            if (bar && params.method == method_kind::rows) {
+                bar->set_total(std::max(survey.positions, 1.0));
+            }
             method->prepare(written, written.target.last_id);
             if (params.verbose && method->reads_query()) print_sql(query);
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <vector>
 
+using sqlite::quote_identifier;
 using sqlite::same_name;
 
 namespace {
@@ -49,24 +50,58 @@ std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
     return columns;
 }
 
+// "(id INTEGER PRIMARY KEY, rid INTEGER, ...)".
+std::string describe(const std::vector<column>& columns) {
+    std::string text = "(";
+    for (const column& c : columns) {
+        if (text.size() > 1) text += ", ";
+        text += c.name;
+        if (!c.type.empty()) text += " " + c.type;
+        if (c.key) text += " PRIMARY KEY";
+    }
+    return text + ")";
+}
+
+const char* const append_rule =
+    "; append = TRUE adds only to a table with the same columns, in the same order, with the "
+    "same declared types.";
+
+// SQLite's message about the scratch table, as about out_table.
+std::string about_out_table(const char* message, const std::string& out_table) {
+    std::string text = message;
+    const std::string scratch = std::string("\"") + scratch_table + "\"";
+    const std::size_t at = text.find(scratch);
+    if (at != std::string::npos) text.replace(at, scratch.size(), quote_identifier(out_table));
+    return text;
+}
+
 // The columns that the run would create, as SQLite reads their definitions:
-// those of a scratch table made from the same text.
-std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& params) {
-    const std::string create =
-        std::string("CREATE TEMP TABLE ") + scratch_table + " " +
+// those of a scratch table made from the same text. Columns that no table can
+// have are a refusal of the append, in the terms of out_table.
+std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& params,
+                                const std::vector<column>& existing) {
+    const std::string columns =
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
                              params.exp_cols, params.rid_type, position_type(params),
-                             params.out_id_col, params.rid_col) + ";";
+                             params.out_id_col, params.rid_col);
+    const std::string create =
+        std::string("CREATE TEMP TABLE ") + scratch_table + " " + columns + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         check_lock_wait(con);
-        close_on_failure(con, "[expand_table] Create table error!");
+        throw expansion_error("out_table '" + params.out_table +
+                                  "' has other columns than this call writes: " +
+                                  describe(existing) + " instead of " + columns +
+                                  ", which no table can have (" +
+                                  about_out_table(sqlite3_errmsg(con.db), params.out_table) +
+                                  ")" + append_rule,
+                              failure_kind::argument);
     }
-    std::vector<column> columns = table_columns(con, "temp", scratch_table, params.out_table);
+    std::vector<column> wanted = table_columns(con, "temp", scratch_table, params.out_table);
     const std::string drop = std::string("DROP TABLE temp.") + scratch_table + ";";
     if (sqlite3_exec(con.db, drop.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         close_on_failure(con, "Drop table error!");
     }
-    return columns;
+    return wanted;
 }
 
 // rid's declared type may be another of the same affinity, or of another
@@ -91,29 +126,18 @@ bool same_columns(const std::vector<column>& a, const std::vector<column>& b) {
 // params takes the kind of the existing table.
 std::vector<column> wanted_columns(sqlite::sqlite_con& con, run_params& params,
                                    const std::vector<column>& existing) {
-    std::vector<column> wanted = run_columns(con, params);
-    if (!params.checked_values || !params.first_row_id.empty() || same_columns(existing, wanted)) {
+    std::vector<column> wanted = run_columns(con, params, existing);
+    if (!params.checked_values || !params.first_row_name.empty() ||
+        same_columns(existing, wanted)) {
         return wanted;
     }
     const position_kind kind = params.positions;
     params.positions =
         kind == position_kind::iso_days ? position_kind::numbers : position_kind::iso_days;
-    std::vector<column> other = run_columns(con, params);
+    std::vector<column> other = run_columns(con, params, existing);
     if (same_columns(existing, other)) return other;
     params.positions = kind;
     return wanted;
-}
-
-// "(id INTEGER PRIMARY KEY, rid INTEGER, ...)".
-std::string describe(const std::vector<column>& columns) {
-    std::string text = "(";
-    for (const column& c : columns) {
-        if (text.size() > 1) text += ", ";
-        text += c.name;
-        if (!c.type.empty()) text += " " + c.type;
-        if (c.key) text += " PRIMARY KEY";
-    }
-    return text + ")";
 }
 
 }  // namespace
@@ -127,8 +151,7 @@ bool open_output_for_append(sqlite::sqlite_con& con, run_params& params) {
         throw expansion_error("out_table '" + params.out_table +
                                   "' has other columns than this call writes: " +
                                   describe(existing) + " instead of " + describe(wanted) +
-                                  "; append = TRUE adds only to a table with the same columns, "
-                                  "in the same order, with the same declared types.",
+                                  append_rule,
                               failure_kind::argument);
     }
     params.target = read_append_target(con, params.out_table, params.out_id_col);

@@ -73,8 +73,8 @@ std::string run_warning(const run_findings& findings, std::int64_t attempted_row
     }
     if (findings.fractional_bound_rows > 0) {
         parts.push_back(std::to_string(findings.fractional_bound_rows) +
-                        " source rows have range bounds that are not whole numbers (first: "
-                        "source row " + shown_text(findings.first_fractional_id.c_str()) + ", '" +
+                        " source rows have range bounds that are not whole numbers (first: " +
+                        findings.first_fractional_row + ", '" +
                         shown_text(findings.first_fractional_text.c_str()) +
                         "'); they were read by their leading digits");
     }

@@ -19,18 +19,45 @@
 
 namespace {
 
-// Whether the rows method reads this REAL as another double: its 15-digit
-// text, the form that it reads, read back. A text that overflows is read with
-// the typed value instead, and an infinity's text is infinity again.
-bool text_rounds(sqlite3_value* cell, double value) {
-    if (fifteen_digits_exact(value)) return false;
-    const double read = std::strtod(value_text(cell), nullptr);
-    return read != value && !std::isinf(read);
+// Whether a REAL comes back as another double from its 15-digit text, the
+// form in which the rows method reads it, as read reads that text. A text that
+// overflows is read with the typed value instead, and an infinity's text is
+// infinity again.
+template <class Read>
+bool text_rounds(sqlite3_value* cell, double value, const Read& read) {
+    const double back = read(value_text(cell));
+    return back != value && !std::isinf(back);
 }
+
+double read_as_strtod(const char* text) { return std::strtod(text, nullptr); }
+
+// SQLite's own reading of a number text, which the insert of a copy value
+// makes: not always strtod's nearest double (0.000868785479106009).
+class sqlite_number_reading {
+public:
+    explicit sqlite_number_reading(sqlite3* db) {
+        int result = SQLITE_OK;
+        stmt_ = sqlite::prepare_statement(db, "SELECT CAST(?1 AS REAL);", result);
+        if (result != SQLITE_OK) throw expansion_error(sqlite3_errmsg(db));
+    }
+
+    double operator()(const char* text) const {
+        sqlite3_bind_text(stmt_.get(), 1, text, -1, SQLITE_STATIC);
+        const double value = sqlite3_step(stmt_.get()) == SQLITE_ROW
+                                 ? sqlite3_column_double(stmt_.get(), 0)
+                                 : read_as_strtod(text);
+        sqlite3_reset(stmt_.get());
+        return value;
+    }
+
+private:
+    sqlite::statement_handle stmt_;
+};
 
 // The copy value's findings: what the text that the rows method reads of it
 // does not carry.
-void survey_copy_value(sqlite3_value* cell, copy_column_findings& counts) {
+void survey_copy_value(sqlite3_value* cell, copy_column_findings& counts,
+                       const sqlite_number_reading& reading) {
     switch (sqlite3_value_type(cell)) {
     case SQLITE_BLOB:
         ++counts.blob_values;
@@ -39,7 +66,7 @@ void survey_copy_value(sqlite3_value* cell, copy_column_findings& counts) {
         const double value = sqlite3_value_double(cell);
         if (std::isinf(value)) {
             ++counts.infinite_values;
-        } else if (text_rounds(cell, value)) {
+        } else if (text_rounds(cell, value, reading)) {
             ++counts.rounded_values;
         }
         break;
@@ -58,15 +85,21 @@ void survey_copy_value(sqlite3_value* cell, copy_column_findings& counts) {
 
 void survey_expansion_value(sqlite3_value* cell, expansion_column_findings& counts) {
     if (sqlite3_value_type(cell) != SQLITE_FLOAT) return;
-    if (text_rounds(cell, sqlite3_value_double(cell))) ++counts.rounded_values;
+    // The rows method reads expansion values itself, as strtod does, which
+    // gives a 15-digit decimal's nearest double.
+    const double value = sqlite3_value_double(cell);
+    if (!fifteen_digits_exact(value) && text_rounds(cell, value, &read_as_strtod)) {
+        ++counts.rounded_values;
+    }
 }
 
 // One pass's reading of the source rows: the run's reader, with the typed
 // row and the rows method's text findings beside it.
 class survey_pass {
 public:
-    survey_pass(const run_params& params, source_survey_counts& counts)
+    survey_pass(sqlite3* db, const run_params& params, source_survey_counts& counts)
         : text_read_(params.method == method_kind::rows),
+          reading_(db),
           counts_(counts),
           reader_(params, counts.findings),
           exp_values_(params.exp_cols.size()) {}
@@ -82,7 +115,7 @@ public:
         }
         if (text_read_) {
             for (copy_column_findings& copy : findings.copy_columns) {
-                survey_copy_value(sqlite3_column_value(stmt, column++), copy);
+                survey_copy_value(sqlite3_column_value(stmt, column++), copy, reading_);
             }
             for (std::size_t i = 0; i < exp_values_.size(); ++i) {
                 survey_expansion_value(exp_values_[i], findings.expansion_columns[i]);
@@ -116,6 +149,7 @@ private:
     }
 
     const bool text_read_;
+    const sqlite_number_reading reading_;
     source_survey_counts& counts_;
     source_row_reader reader_;
     std::vector<sqlite3_value*> exp_values_;
@@ -131,10 +165,11 @@ source_survey_counts survey_source(sqlite::sqlite_con& con, const run_params& pa
     for (const std::string& name : params.exp_cols) {
         counts.findings.expansion_columns.push_back(expansion_column_findings{name});
     }
+    // Before the source's statement, whose failure SQLite's message tells.
+    survey_pass pass(con.db, params, counts);
     const std::string query = source_query(params);
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, query, result);
-    survey_pass pass(params, counts);
     std::uint32_t countdown = expand_job_interrupt_interval;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());

@@ -2,6 +2,7 @@
 
 #include "expansion/core/source_query.h"
 #include "expansion/values/calendar_date.h"
+#include "expansion/values/date_text_fault.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
 #include "expansion/values/shown_value.h"
@@ -79,10 +80,45 @@ bool is_number_text(sqlite3_value* value) {
                                   number_text_kind::none;
 }
 
+// A text as a message shows it, whole: a NUL inside it as \0.
+std::string shown_bytes(sqlite3_value* value) {
+    const char* text = value_text(value);
+    std::string shown;
+    for (int i = 0; i < sqlite3_value_bytes(value); ++i) {
+        shown += text[i] == '\0' ? std::string("\\0") : std::string(1, text[i]);
+    }
+    return "'" + shown_text(shown.c_str()) + "'";
+}
+
+// Why a bound is neither a number nor a date, and what to do about it.
+std::string bound_fault(sqlite3_value* bound, const std::string& name) {
+    const char* const neither = "is neither a number nor a date in the form YYYY-MM-DD";
+    if (sqlite3_value_type(bound) != SQLITE_TEXT) return neither;
+    const char* text = value_text(bound);
+    if (std::memchr(text, '\0', static_cast<std::size_t>(sqlite3_value_bytes(bound))) !=
+        nullptr) {
+        return "holds a NUL character";
+    }
+    switch (find_date_text_fault(text)) {
+    case date_text_fault::date_time:
+        return std::string(neither) + "; a view that selects date(" + name +
+               ") cuts date-times to their days";
+    case date_text_fault::year_beyond:
+        return std::string("has a year beyond those of dates in the form YYYY-MM-DD (") +
+               iso_year_range + ")";
+    case date_text_fault::no_such_day:
+        return "names no day of the calendar";
+    case date_text_fault::other:
+        break;
+    }
+    return neither;
+}
+
 std::string bound_refusal(sqlite3_value* id, sqlite3_value* bound, const std::string& name) {
-    return "source row " + row_id_text(id) + ": the range bound " + shown_value(bound) +
-           " in column '" + name + "' is neither a number nor a date (YYYY-MM-DD); nothing was "
-           "changed. A view that selects date(" + name + ") cuts date-times to their days.";
+    const bool text = sqlite3_value_type(bound) == SQLITE_TEXT;
+    return "the range bound " + (text ? shown_bytes(bound) : shown_value(bound)) +
+           " in column '" + name + "' of " + source_row_name(id) + " " +
+           bound_fault(bound, name) + "; nothing was changed.";
 }
 
 std::string bounds_text(sqlite3_value* first, sqlite3_value* last) {
@@ -116,6 +152,14 @@ std::string row_id_text(sqlite3_value* id) {
     }
 }
 
+std::string source_row_name(sqlite3_value* id) {
+    return "the source row with id " + shown_value(id);
+}
+
+std::string source_row_reader::row_name(sqlite3_value* id) const {
+    return params_.checked_values ? source_row_name(id) : "source row " + row_id_text(id);
+}
+
 bool source_row_reader::refuse(const std::string& refusal) {
     findings_.refusal = refusal;
     findings_.refusal_kind = failure_kind::source;
@@ -126,6 +170,7 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
     if (findings_.fractional_bound_rows++ > 0) return;
     // The id before the bound's text: a BLOB id read as text would turn TEXT.
     findings_.first_fractional_id = row_id_text(id);
+    findings_.first_fractional_row = row_name(id);
     findings_.first_fractional_text = value_text(bound);
 }
 
@@ -151,16 +196,16 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
             return refuse(bound_refusal(id, last, params_.end_col));
         }
         if (first_kind != last_kind) {
-            return refuse("source row " + row_id_text(id) + ": the range bounds " +
-                          bounds_text(first, last) +
+            return refuse("the range bounds " + bounds_text(first, last) + " of " +
+                          source_row_name(id) +
                           " are a date and a number; both bounds of a row must be dates "
                           "(YYYY-MM-DD) or both numbers; nothing was changed.");
         }
         const bool dates = first_kind == bound_kind::date;
         if (dates != (params_.positions == position_kind::iso_days)) {
-            return refuse("source row " + row_id_text(id) + ": the range bounds " +
-                          bounds_text(first, last) + " are " + (dates ? "dates" : "numbers") +
-                          ", those of source row " + params_.first_row_id + " " +
+            return refuse("the range bounds " + bounds_text(first, last) + " of " +
+                          source_row_name(id) + " are " + (dates ? "dates" : "numbers") +
+                          ", those of " + params_.first_row_name + " " +
                           (dates ? "numbers" : "dates") +
                           "; a source expands either by day or by number; nothing was changed.");
         }
@@ -198,9 +243,9 @@ bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* 
     const int type = sqlite3_value_type(value);
     if (!params_.checked_values || (type != SQLITE_TEXT && type != SQLITE_BLOB)) return true;
     if (type == SQLITE_TEXT && is_number_text(value)) return true;
-    return refuse("source row " + row_id_text(id) + ": the value " + shown_value(value) +
-                  " of expansion column '" + *std::next(params_.exp_cols.begin(), column) +
-                  "' is not a number; nothing was changed.");
+    return refuse("the value " + shown_value(value) + " of expansion column '" +
+                  *std::next(params_.exp_cols.begin(), column) + "' in " + source_row_name(id) +
+                  " is not a number; nothing was changed.");
 }
 
 bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
@@ -250,24 +295,36 @@ void source_row_reader::read_rid(sqlite3_value* id, source_value& rid) const {
                                                       : read_integer(value_text(id)));
 }
 
-bool source_row_reader::check_other_id(sqlite3_value* id, int type) {
+bool source_row_reader::check_other_id(sqlite3_value* id) {
     std::int64_t value = 0;
-    switch (type) {
-    case SQLITE_FLOAT:
-        // Read as the rows method reads it: its text's leading digits.
-        if (static_cast<double>(read_integer(value_text(id))) == sqlite3_value_double(id)) {
-            return true;
-        }
-        break;
-    case SQLITE_TEXT:
-        if (plain_integer(value_text(id), value)) return true;
-        break;
-    default:
-        break;
-    }
+    if (rows_id(id, value)) return true;
     return refuse("id " + shown_value(id) + " in column '" + params_.id_col +
                   "' is not a whole number, and method = \"rows\" reads ids as whole numbers; "
                   "method = \"bulk\" keeps them exactly. Nothing was changed.");
+}
+
+bool rows_id(sqlite3_value* id, std::int64_t& value) {
+    switch (sqlite3_value_type(id)) {
+    case SQLITE_INTEGER:
+        value = sqlite3_value_int64(id);
+        return true;
+    case SQLITE_NULL:
+        value = 0;
+        return true;
+    case SQLITE_FLOAT:
+        return whole_integer(sqlite3_value_double(id), value);
+    case SQLITE_TEXT: {
+        // The integer's own text only: '007' or '+7' would not come back as it is.
+        const char* text = value_text(id);
+        if (plain_integer(text, value)) return true;
+        const char* digits = text + (*text == '-');
+        if (*digits == '0' || *digits == '+' || !whole_number_text(text)) return false;
+        value = read_integer(text);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
@@ -286,12 +343,12 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
         if (classify_bound(first, day, whole) == bound_kind::date) {
             params.positions = position_kind::iso_days;
         }
-        params.first_row_id = row_id_text(sqlite3_column_value(stmt.get(), 0));
+        params.first_row_name = source_row_name(sqlite3_column_value(stmt.get(), 0));
         return;
     }
 }
 
-std::string positions_total_sql(const run_params& params) {
+std::string positions_total_sql(const run_params& params, std::uint64_t sample_rows) {
     // Numbers as they are: their difference compares as a number whatever
     // their storage classes, and a NULL bound gives NULL, which neither
     // counts nor passes.
@@ -300,6 +357,10 @@ std::string positions_total_sql(const run_params& params) {
         return params.positions == position_kind::iso_days ? "julianday(" + name + ")" : name;
     };
     const std::string span = bound(params.end_col) + " - " + bound(params.begin_col);
-    return "SELECT total(" + span + " + 1) FROM " + sqlite::quote_identifier(params.source_table) +
-           " WHERE " + span + " >= 0;";
+    const std::string table = sqlite::quote_identifier(params.source_table);
+    const std::string rows =
+        sample_rows == 0
+            ? table
+            : "(SELECT * FROM " + table + " LIMIT " + std::to_string(sample_rows) + ")";
+    return "SELECT total(" + span + " + 1) FROM " + rows + " WHERE " + span + " >= 0;";
 }

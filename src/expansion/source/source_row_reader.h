@@ -88,13 +88,17 @@ public:
     // for an id that it cannot read so.
     bool check_rows_id(sqlite3_value* id) {
         const int type = sqlite3_value_type(id);
-        return type == SQLITE_INTEGER || type == SQLITE_NULL || check_other_id(id, type);
+        return type == SQLITE_INTEGER || type == SQLITE_NULL || check_other_id(id);
     }
+
+    // The row as messages name it: source_row_name with the R function's
+    // reading, else "source row " and its row_id_text.
+    std::string row_name(sqlite3_value* id) const;
 
     const run_params& params() const { return params_; }
 
 private:
-    bool check_other_id(sqlite3_value* id, int type);
+    bool check_other_id(sqlite3_value* id);
     bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                   std::int64_t& first_position, std::int64_t& last_position);
     bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
@@ -106,6 +110,11 @@ private:
     run_findings& findings_;
 };
 
+// The id as the rows method of the R function writes it: an INTEGER, a whole
+// REAL or an integer's own text as that integer (NULL as 0); false for any
+// other id.
+bool rows_id(sqlite3_value* id, std::int64_t& value);
+
 // True when either bound is NULL: the row is skipped and reported.
 inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
     return sqlite3_value_type(first) == SQLITE_NULL || sqlite3_value_type(last) == SQLITE_NULL;
@@ -115,16 +124,21 @@ inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
 // changing its storage class.
 std::string row_id_text(sqlite3_value* id);
 
+// The row in the R function's messages: "the source row with id 'A-1'", the
+// id as SQL writes it (x'3132' for a BLOB).
+std::string source_row_name(sqlite3_value* id);
+
 // Finds the kind of the run's positions before anything is written: days
 // when the begin bound of the first source row that expands (both bounds not
-// NULL) is an ISO date; sets params.positions and params.first_row_id. Reads
+// NULL) is an ISO date; sets params.positions and params.first_row_name. Reads
 // no further than that row.
 void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 
 // The SQL of the progress bar's total: the positions that the reader finds in
-// the source, summed inside SQLite (days for the years that SQLite's date
-// functions know). An estimate where SQL cannot say the same (fractional
-// bounds, later years): the bar raises it as the run passes it.
-std::string positions_total_sql(const run_params& params);
+// the source (its first sample_rows rows; 0: all), summed inside SQLite (days
+// for the years that SQLite's date functions know). An estimate where SQL
+// cannot say the same (fractional bounds, later years): the bar raises it as
+// the run passes it.
+std::string positions_total_sql(const run_params& params, std::uint64_t sample_rows = 0);
 
 #endif

@@ -40,6 +40,7 @@ public:
                               static_cast<std::uint32_t>(params_.copy_cols.size()),
                               static_cast<std::uint32_t>(params_.exp_cols.size()), nullptr,
                               std::move(job.findings));
+        job.reports_in_words = params_.checked_values;
         reader_ = std::make_unique<source_row_reader>(params_, job.findings);
         job.ids_left = ids_left(last_id);
         if (writes_in_sqlite(con_, params_)) {
@@ -110,7 +111,8 @@ private:
             if (job.findings.null_bound_rows < reported_failures && !writer_.flush(job)) {
                 return false;
             }
-            report_null_bound(job, con_.log_stream, row_id_text(sqlite3_column_value(source, 0)));
+            report_null_bound(job, con_.log_stream,
+                              reader_->row_name(sqlite3_column_value(source, 0)));
             return true;
         }
         source_row& row = writer_.next_row();

@@ -7,7 +7,10 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/core/lock_wait_policy.h"
 #include "expansion/core/step_failure.h"
+#include "expansion/source/source_row_reader.h"
+#include "expansion/values/calendar_date.h"
 #include "expansion/values/range_span.h"
+#include "sqlite/statement_handle.h"
 
 #include <algorithm>
 
@@ -228,6 +231,23 @@ std::uint32_t bulk_writer::write_chunk(length_statement& chunk, std::int64_t fir
     return written;
 }
 
+std::string bulk_writer::failed_row(const source_row& row, std::int64_t position) const {
+    char day[iso_date_size];
+    if (params_.positions == position_kind::iso_days) write_iso_date(position, day);
+    // The id is named as the source holds it: back through SQLite as a value.
+    int result = SQLITE_OK;
+    const sqlite::statement_handle echo = sqlite::prepare_statement(con_.db, "SELECT ?1;", result);
+    std::string id = "?";
+    if (result == SQLITE_OK && row.rid.bind(echo.get(), 1) == SQLITE_OK &&
+        sqlite3_step(echo.get()) == SQLITE_ROW) {
+        id = source_row_name(sqlite3_column_value(echo.get(), 0));
+    }
+    return "position " +
+           (params_.positions == position_kind::iso_days ? std::string(day)
+                                                         : std::to_string(position)) +
+           " of " + id;
+}
+
 bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expand_job& job) {
     length_statement& single = single_statement();
     if (!bind_shared(single, row, job)) return false;
@@ -242,7 +262,9 @@ bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expa
             if (params_.target.has_triggers && sqlite3_changes(con_.db) == 0) {
                 ++job.findings.ignored_rows;
             }
-        } else if (!record_failed_insert(job, single.stmt, result, step_error)) {
+        } else if (!record_failed_insert(job, single.stmt, result, step_error, [&] {
+                       return failed_row(row, position);
+                   })) {
             return false;
         }
         ++job.row_count;

@@ -83,6 +83,8 @@ private:
                               expand_job& job);
     // The rest of the source row from position from, one step per position.
     bool write_positions(std::int64_t from, const source_row& row, expand_job& job);
+    // The output row of position as a report in words names it.
+    std::string failed_row(const source_row& row, std::int64_t position) const;
     // The held rows in one step, and on from where a failed step stopped.
     bool write_batch(expand_job& job);
     // Binds the id parameter: NULL, so that SQLite gives the next rowid,

@@ -131,7 +131,7 @@ int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
     if (has_null_bound(argv[1], argv[2])) {
-        report_null_bound(*feed.job, feed.con->log_stream, row_id_text(argv[0]));
+        report_null_bound(*feed.job, feed.con->log_stream, feed.reader->row_name(argv[0]));
         return SQLITE_OK;
     }
     // A refused row ends the statement; the run reports the refusal.

@@ -48,9 +48,21 @@ double read_expansion_value(const expand_job& job, const char* text, std::uint32
     return source_row_reader::read_expansion_text(text, job.source, static_cast<int>(column));
 }
 
+bool writes_days(const expand_job& job) {
+    return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
+}
+
+// The output row of position k as a report in words names it.
+std::string failed_row(const expand_job& job, std::int64_t k) {
+    char day[iso_date_size];
+    if (writes_days(job)) write_iso_date(k, day);
+    return "position " + (writes_days(job) ? std::string(day) : std::to_string(k)) + " of " +
+           job.reader->row_name(sqlite3_column_value(job.source, 0));
+}
+
 // sqlite_stmt::step without its error line, which record_failed_insert writes
 // for as many failures as a run reports. False when the run must stop.
-bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
+bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int64_t k) {
     if (!runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
@@ -65,13 +77,15 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         // A failed statement refuses new bindings until it is reset, and
         // would run the failed row's values again in place of the next ones.
         sqlite3_reset(stmt.stmt);
-        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ");
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ",
+                                    [&job, k] { return failed_row(job, k); });
     }
     // A trigger's RAISE(IGNORE) drops the row, and the step is still done.
     if (job.counts_changes && sqlite3_changes(stmt.con.db) == 0) ++job.findings.ignored_rows;
     result = sqlite3_reset(stmt.stmt);
     if (result != SQLITE_OK) {
-        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ");
+        return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ",
+                                    [&job, k] { return failed_row(job, k); });
     }
     return true;
 }
@@ -93,8 +107,24 @@ void read_range(const expand_job& job, char** argv, std::int64_t& first, std::in
                            sqlite3_column_value(job.source, 2), first, last);
 }
 
-bool writes_days(const expand_job& job) {
-    return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
+// The row with a NULL bound as messages name it; from its text alone for a
+// caller without the source statement.
+std::string null_bound_row(const expand_job& job, char** argv) {
+    if (job.reader != nullptr && job.source != nullptr) {
+        return job.reader->row_name(sqlite3_column_value(job.source, 0));
+    }
+    return "source row " + (argv[0] != nullptr ? shown_text(argv[0]) : std::string("NULL"));
+}
+
+// The id as the R function's pass has checked it (1e15 is 1000000000000000,
+// not the leading 1 of its text "1.0e+15"), else from its text alone.
+std::int64_t read_id(const expand_job& job, const char* text) {
+    std::int64_t id = 0;
+    if (job.reader != nullptr && job.source != nullptr && job.reader->params().checked_values &&
+        rows_id(sqlite3_column_value(job.source, 0), id)) {
+        return id;
+    }
+    return read_integer(text);
 }
 
 void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
@@ -112,8 +142,7 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (interrupt_due(job)) return 1;
 
     if (argv[1] == nullptr || argv[2] == nullptr) {
-        report_null_bound(job, stmt.con.log_stream,
-                          argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
+        report_null_bound(job, stmt.con.log_stream, null_bound_row(job, argv));
         return 0;
     }
     std::int64_t first = 0;
@@ -122,10 +151,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const double positions = range_positions(first, last);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
-    if (argv[0] != nullptr) {
-        stmt.bind_int(2, read_integer(argv[0]));
-    } else {
+    if (argv[0] == nullptr) {
         stmt.bind_null(2);
+    } else {
+        stmt.bind_int(2, read_id(job, argv[0]));
     }
     for (std::uint32_t j = 3; j < job.exp_col_first; ++j) {
         bind_copy_value(job, stmt, j, argv[j],
@@ -160,7 +189,7 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
             stmt.bind_int(1, id);
             stmt.bind_int(3, k);
         }
-        if (!insert(job, stmt, runnable)) return 1;
+        if (!insert(job, stmt, runnable, k)) return 1;
         ++job.row_count;
         if (lock_wait_ended(stmt.con)) return 1;
         // Compared before the increment, so that a range ending at the largest

@@ -46,6 +46,7 @@ public:
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
+        job.reports_in_words = params.checked_values;
         job.ids_left = ids_left(last_id);
         job.counts_changes = params.target.has_triggers;
     }

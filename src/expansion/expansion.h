@@ -18,6 +18,7 @@ constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
 class source_row_reader;
+struct source_row;
 
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement, the reader or the bar; the callback
@@ -51,6 +52,9 @@ struct expand_job {
     // the texts alone, read as numbers.
     sqlite3_stmt* source = nullptr;
     source_row_reader* reader = nullptr;
+    // The present source row's range and undivided values, for the periods'
+    // own values; the method's, sized for its expansion columns.
+    source_row* range = nullptr;
 };
 
 extern "C" {
@@ -90,14 +94,18 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::list<std::string>& copy_types,
                          const std::list<std::string>& exp_cols, bool verbose,
                          const std::string& rid_type = "INTEGER",
-                         const std::string& pos_type = "INTEGER");
+                         const std::string& pos_type = "INTEGER",
+                         const std::string& days_col = "");
 
-// Prepares the INSERT of one output row into stmt. On failure it closes the
-// statement's connection and throws expansion_error.
+// Prepares the INSERT of one output row into stmt: parameters ?1 id, ?2 rid,
+// ?3 position, then the copy and expansion values, then the days of the
+// period when days_col is not empty. On failure it closes the statement's
+// connection and throws expansion_error.
 void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
-                              std::list<std::string> exp_cols, bool verbose);
+                              std::list<std::string> exp_cols, bool verbose,
+                              const std::string& days_col = "");
 
 }
 

@@ -2,7 +2,9 @@
 
 #include "expansion/values/sql_type_name.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -14,7 +16,7 @@ std::list<std::string> elements(SEXP strings) {
     return list;
 }
 
-enum class option_kind { text, flag };
+enum class option_kind { text, flag, number, window };
 
 struct option_name {
     const char* name;
@@ -29,7 +31,32 @@ const option_name option_names[] = {
     {"declared_copy_types", option_kind::flag},
     {"checked_values", option_kind::flag},
     {"keep_existing", option_kind::flag},
+    {"end_type", option_kind::text},
+    {"unit", option_kind::text},
+    {"closed", option_kind::text},
+    {"window", option_kind::window},
+    {"window_dates", option_kind::flag},
+    {"days_col", option_kind::text},
+    {"digits", option_kind::number},
 };
+
+const char* const unit_names[] = {"day", "week", "month", "quarter", "year"};
+const char* const end_names[] = {"both", "left", "right"};
+
+// The index of name among names (count of them); count if none.
+template <std::size_t count>
+std::size_t index_of(const char* const (&names)[count], const std::string& name) {
+    std::size_t i = 0;
+    while (i < count && name != names[i]) ++i;
+    return i;
+}
+
+// A window bound as a position: the infinities stand for no end.
+std::int64_t window_bound(double value) {
+    if (value <= -9.2233720368547758e18) return INT64_MIN;
+    if (value >= 9.2233720368547758e18) return INT64_MAX;
+    return static_cast<std::int64_t>(value);
+}
 
 const option_name* find_option(const char* name) {
     for (const option_name& option : option_names) {
@@ -42,6 +69,13 @@ bool fits(SEXP value, option_kind kind) {
     if (kind == option_kind::text) {
         return TYPEOF(value) == STRSXP && Rf_length(value) == 1 &&
                STRING_ELT(value, 0) != NA_STRING;
+    }
+    if (kind == option_kind::number) {
+        return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !ISNAN(REAL(value)[0]);
+    }
+    if (kind == option_kind::window) {
+        return TYPEOF(value) == REALSXP && Rf_length(value) == 2 && !ISNAN(REAL(value)[0]) &&
+               !ISNAN(REAL(value)[1]) && REAL(value)[0] <= REAL(value)[1];
     }
     return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
 }
@@ -97,6 +131,14 @@ const char* run_options_error(SEXP pOptions) {
         if (!fits(VECTOR_ELT(pOptions, i), option->kind)) {
             return "pOptions: a setting has a value of the wrong type!";
         }
+        const SEXP value = VECTOR_ELT(pOptions, i);
+        const std::string name = option->name;
+        if ((name == "unit" && index_of(unit_names, R_CHAR(STRING_ELT(value, 0))) ==
+                                   std::size(unit_names)) ||
+            (name == "closed" &&
+             index_of(end_names, R_CHAR(STRING_ELT(value, 0))) == std::size(end_names))) {
+            return "pOptions: unknown unit or interval ends!";
+        }
     }
     return nullptr;
 }
@@ -116,6 +158,21 @@ void read_run_options(SEXP pOptions, run_params& params) {
         if (name == "declared_copy_types") declared_copy_types = flag;
         if (name == "checked_values") params.checked_values = flag;
         if (name == "keep_existing") params.keep_existing = flag;
+        if (name == "end_type") params.end_type = writable_type_name(text);
+        if (name == "unit" && index_of(unit_names, text) < std::size(unit_names)) {
+            params.unit = static_cast<period_unit>(index_of(unit_names, text));
+        }
+        if (name == "closed" && index_of(end_names, text) < std::size(end_names)) {
+            params.closed = static_cast<interval_ends>(index_of(end_names, text));
+        }
+        if (name == "window") {
+            params.has_window = true;
+            params.window_first = window_bound(REAL(value)[0]);
+            params.window_last = window_bound(REAL(value)[1]);
+        }
+        if (name == "window_dates") params.window_dates = flag;
+        if (name == "days_col") params.days_col = text;
+        if (name == "digits") params.digits = static_cast<int>(REAL(value)[0]);
     }
     if (!declared_copy_types) return;
     for (std::string& type : params.copy_types) type = writable_type_name(type);

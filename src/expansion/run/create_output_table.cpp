@@ -10,9 +10,11 @@ std::string output_table_columns(const std::string& pos_col,
                                  const std::list<std::string>& copy_cols,
                                  const std::list<std::string>& copy_types,
                                  const std::list<std::string>& exp_cols,
-                                 const std::string& rid_type, const std::string& pos_type) {
+                                 const std::string& rid_type, const std::string& pos_type,
+                                 const std::string& days_col) {
     std::string sql = "(id INTEGER , rid " + rid_type + ", " + quote_identifier(pos_col) + " " +
                       pos_type + ", ";
+    if (!days_col.empty()) sql += quote_identifier(days_col) + " INTEGER, ";
     auto type = copy_types.begin();
     for (const std::string& name : copy_cols) {
         sql += quote_identifier(name) + " ";
@@ -27,7 +29,8 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
                          const std::list<std::string>& exp_cols, bool verbose,
-                         const std::string& rid_type, const std::string& pos_type) {
+                         const std::string& rid_type, const std::string& pos_type,
+                         const std::string& days_col) {
     if (!con.drop_table(out_table)) {
         close_on_failure(con, "Drop table error!", failure_kind::old_output);
     }
@@ -35,7 +38,7 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
 
     const std::string sql = "CREATE TABLE IF NOT EXISTS " + quote_identifier(out_table) + " " +
                             output_table_columns(pos_col, copy_cols, copy_types, exp_cols,
-                                                 rid_type, pos_type) + ";";
+                                                 rid_type, pos_type, days_col) + ";";
     if (verbose) print_sql(sql);
 
     if (!con.create_table(sql)) close_on_failure(con, "[expand_table] Create table error!");

@@ -3,6 +3,7 @@
 #include "expansion/expansion.h"
 #include "expansion/source/source_row_reader.h"
 #include "expansion/core/expansion_error.h"
+#include "expansion/run/calendar_check.h"
 #include "expansion/run/make_expansion_method.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/replace_output_table.h"
@@ -73,7 +74,10 @@ run_outcome run_expansion(const run_params& params) {
             const old_output_dependents old_output =
                 params.append ? old_output_dependents{} : check_old_output(con, params.out_table);
             // Inside the transaction, so that what it counts is what is expanded.
-            if (written.checked_values) read_position_kind(con, written);
+            if (written.checked_values) {
+                read_position_kind(con, written);
+                check_calendar(written);
+            }
             source_survey_counts survey = survey_before_write(con, written);
             method->job.findings = std::move(survey.findings);
             const double total = params.progress ? progress_total(con, written, survey) : 0;

@@ -60,7 +60,8 @@ std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& param
     const std::string create =
         std::string("CREATE TEMP TABLE ") + scratch_table + " " +
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
-                             params.exp_cols, params.rid_type, position_type(params)) + ";";
+                             params.exp_cols, params.rid_type, position_type(params),
+                             params.days_col) + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         check_lock_wait(con);
         close_on_failure(con, "[expand_table] Create table error!");

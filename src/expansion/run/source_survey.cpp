@@ -70,8 +70,7 @@ public:
           counts_(counts),
           reader_(params, counts.findings),
           exp_values_(params.exp_cols.size()) {
-        row_.exp.resize(params.exp_cols.size());
-        row_.exp_present.resize(params.exp_cols.size());
+        row_.size_expansions(params.exp_cols.size());
     }
 
     void survey_row(sqlite3_stmt* stmt) {
@@ -93,7 +92,7 @@ public:
         }
         sqlite3_value* const first = sqlite3_column_value(stmt, 1);
         sqlite3_value* const last = sqlite3_column_value(stmt, 2);
-        if (has_null_bound(first, last)) {
+        if (skips_null_bound(reader_.params(), first, last)) {
             ++counts_.null_bound_rows;
             return;
         }

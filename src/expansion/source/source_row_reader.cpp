@@ -1,6 +1,8 @@
 #include "expansion/source/source_row_reader.h"
 
 #include "expansion/core/source_query.h"
+#include "expansion/source/instant_bound.h"
+#include "expansion/values/calendar_period.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
 #include "expansion/values/range_span.h"
@@ -49,7 +51,7 @@ std::int64_t number_text_bound(const char* text, number_text_kind kind, bool& wh
     return read_integer(digits);
 }
 
-enum class bound_kind { number, date, refused };
+enum class bound_kind { number, date, refused, open };
 
 // A bound of the R function's reading: a number, or the day of an ISO date.
 bound_kind classify_bound(sqlite3_value* cell, std::int64_t& value, bool& whole) {
@@ -129,8 +131,29 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
     findings_.first_fractional_text = value_text(bound);
 }
 
+source_row_reader::source_row_reader(const run_params& params, run_findings& findings)
+    : params_(params),
+      findings_(findings),
+      plain_ranges_(params.unit == period_unit::day && params.closed == interval_ends::both &&
+                    !params.has_window),
+      instant_first_(params.checked_values && is_instant_type(params.begin_type)),
+      instant_last_(params.checked_values && is_instant_type(params.end_type)) {}
+
+// Refuses bounds of the other kind than the run's positions.
+bool source_row_reader::check_bound_kinds(sqlite3_value* id, sqlite3_value* first,
+                                          sqlite3_value* last, bool dates) {
+    if (dates != (params_.positions == position_kind::iso_days)) {
+        return refuse("source row " + row_id_text(id) + ": the range bounds " +
+                      bounds_text(first, last) + " are " + (dates ? "dates" : "numbers") +
+                      ", those of source row " + params_.first_row_id + " " +
+                      (dates ? "numbers" : "dates") +
+                      "; a source expands either by day or by number; nothing was changed.");
+    }
+    return true;
+}
+
 // The R function's reading of bounds that are not both plain numbers, out of
-// the usual row's way.
+// the usual row's way. With a window, a NULL bound is the window's.
 [[gnu::noinline]] bool source_row_reader::read_other_bounds(sqlite3_value* id,
                                                             sqlite3_value* first,
                                                             sqlite3_value* last,
@@ -142,55 +165,114 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
         first_position = number_bound(first, sqlite3_value_type(first), first_whole);
         last_position = number_bound(last, sqlite3_value_type(last), last_whole);
     } else {
-        const bound_kind first_kind = classify_bound(first, first_position, first_whole);
-        if (first_kind == bound_kind::refused) {
-            return refuse(bound_refusal(id, first, params_.begin_col));
+        const auto classify = [&](sqlite3_value* cell, std::int64_t window_bound, bool instants,
+                                  const std::string& column, std::int64_t& value, bool& whole,
+                                  bound_kind& kind) {
+            if (sqlite3_value_type(cell) == SQLITE_NULL) {
+                value = window_bound;
+                kind = bound_kind::open;
+                return true;
+            }
+            kind = classify_bound(cell, value, whole);
+            if (kind == bound_kind::number && instants) {
+                return refuse(instant_refusal(row_id_text(id), cell, column));
+            }
+            if (kind != bound_kind::refused) return true;
+            if (sqlite3_value_type(cell) == SQLITE_TEXT && is_date_time_text(value_text(cell))) {
+                return refuse(instant_refusal(row_id_text(id), cell, column));
+            }
+            return refuse(bound_refusal(id, cell, column));
+        };
+        bound_kind first_kind = bound_kind::open;
+        bound_kind last_kind = bound_kind::open;
+        if (!classify(first, params_.window_first, instant_first_, params_.begin_col,
+                      first_position, first_whole, first_kind) ||
+            !classify(last, params_.window_last, instant_last_, params_.end_col, last_position,
+                      last_whole, last_kind)) {
+            return false;
         }
-        const bound_kind last_kind = classify_bound(last, last_position, last_whole);
-        if (last_kind == bound_kind::refused) {
-            return refuse(bound_refusal(id, last, params_.end_col));
-        }
-        if (first_kind != last_kind) {
+        if (first_kind != bound_kind::open && last_kind != bound_kind::open &&
+            first_kind != last_kind) {
             return refuse("source row " + row_id_text(id) + ": the range bounds " +
                           bounds_text(first, last) +
                           " are a date and a number; both bounds of a row must be dates "
                           "(YYYY-MM-DD) or both numbers; nothing was changed.");
         }
-        const bool dates = first_kind == bound_kind::date;
-        if (dates != (params_.positions == position_kind::iso_days)) {
-            return refuse("source row " + row_id_text(id) + ": the range bounds " +
-                          bounds_text(first, last) + " are " + (dates ? "dates" : "numbers") +
-                          ", those of source row " + params_.first_row_id + " " +
-                          (dates ? "numbers" : "dates") +
-                          "; a source expands either by day or by number; nothing was changed.");
+        const bound_kind kind = first_kind != bound_kind::open ? first_kind : last_kind;
+        if (kind != bound_kind::open && !check_bound_kinds(id, first, last, kind == bound_kind::date)) {
+            return false;
         }
     }
     if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first);
     return true;
 }
 
+void source_row_reader::apply_calendar(std::int64_t first, std::int64_t last, source_row& row) {
+    row.first = first;
+    row.last = last;
+    if (first > last) {
+        ++findings_.inverted_range_rows;
+        return;
+    }
+    if (params_.closed != interval_ends::both) {
+        // A range of one position has no other end to keep.
+        if (first == last) {
+            ++findings_.empty_range_rows;
+            row.first = 1;
+            row.last = 0;
+            return;
+        }
+        if (params_.closed == interval_ends::left) {
+            --last;
+        } else {
+            ++first;
+        }
+    }
+    row.range_days = range_positions(first, last);
+    if (params_.has_window) {
+        if (first < params_.window_first) first = params_.window_first;
+        if (last > params_.window_last) last = params_.window_last;
+        if (first > last) {
+            ++findings_.outside_window_rows;
+            row.first = 1;
+            row.last = 0;
+            return;
+        }
+    }
+    row.first_day = first;
+    row.last_day = last;
+    row.first = period_of(params_.unit, first);
+    row.last = period_of(params_.unit, last);
+}
+
 // Inline: read_row reads a range for every source row of the bulk ways.
 [[gnu::always_inline]] inline bool source_row_reader::range_of(sqlite3_value* id,
                                                                sqlite3_value* first,
                                                                sqlite3_value* last,
-                                                               std::int64_t& first_position,
-                                                               std::int64_t& last_position) {
+                                                               source_row& row) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
+    std::int64_t first_position;
+    std::int64_t last_position;
     if (first_type == SQLITE_INTEGER && last_type == SQLITE_INTEGER &&
-        params_.positions == position_kind::numbers) {
+        params_.positions == position_kind::numbers && !instant_first_ && !instant_last_) {
         first_position = sqlite3_value_int64(first);
         last_position = sqlite3_value_int64(last);
     } else if (!read_other_bounds(id, first, last, first_position, last_position)) {
         return false;
     }
+    if (!plain_ranges_) {
+        apply_calendar(first_position, last_position, row);
+        return true;
+    }
+    row.set_plain_range(first_position, last_position);
     if (first_position > last_position) ++findings_.inverted_range_rows;
     return true;
 }
 
 bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                                   std::int64_t& first_position, std::int64_t& last_position) {
-    return range_of(id, first, last, first_position, last_position);
+                                   source_row& row) {
+    return range_of(id, first, last, row);
 }
 
 bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* value,
@@ -205,15 +287,16 @@ bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* 
 
 bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                                  sqlite3_value* const* exp, source_row& row) {
-    if (!range_of(id, first, last, row.first, row.last)) return false;
-    const double positions = range_positions(row.first, row.last);
+    if (!range_of(id, first, last, row)) return false;
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
         if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !check_expansion_value(id, exp[i], i)) {
             return false;
         }
         row.exp_present[i] = type != SQLITE_NULL;
-        if (row.exp_present[i]) row.exp[i] = expansion_double(exp[i], type) / positions;
+        if (!row.exp_present[i]) continue;
+        row.exp_total[i] = expansion_double(exp[i], type);
+        row.exp[i] = row.exp_total[i] / row.range_days;
     }
     return true;
 }
@@ -284,8 +367,12 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
         if (result != SQLITE_ROW) break;
-        sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
-        if (has_null_bound(first, sqlite3_column_value(stmt.get(), 2))) continue;
+        sqlite3_value* first = sqlite3_column_value(stmt.get(), 1);
+        sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
+        if (skips_null_bound(params, first, last)) continue;
+        // An open range has its kind from its other bound.
+        if (sqlite3_value_type(first) == SQLITE_NULL) first = last;
+        if (sqlite3_value_type(first) == SQLITE_NULL) continue;
         std::int64_t day = 0;
         bool whole = true;
         if (classify_bound(first, day, whole) == bound_kind::date) {

@@ -29,8 +29,11 @@
 // caller stops the run. The reader does not own the parameters or the record.
 class source_row_reader {
 public:
-    source_row_reader(const run_params& params, run_findings& findings)
-        : params_(params), findings_(findings) {}
+    source_row_reader(const run_params& params, run_findings& findings);
+
+    // The calendar (run_params: unit, closed, window) turns a range of
+    // bounds into the periods to write and the days that divide its values;
+    // a row that it leaves without periods is counted and gets first > last.
 
     // Reads a row whose bounds are both not NULL: its range into row.first
     // and row.last, counting an inverted or fractional range, then its
@@ -39,9 +42,13 @@ public:
     bool read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                   sqlite3_value* const* exp, source_row& row);
 
-    // The range alone, as read_row reads and counts it.
+    // The range alone (row's periods and days), as read_row reads and counts it.
     bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    std::int64_t& first_position, std::int64_t& last_position);
+                    source_row& row);
+
+    // The periods and days of an inclusive range of bounds, as read_row
+    // takes them; what the calendar leaves empty is counted.
+    void apply_calendar(std::int64_t first, std::int64_t last, source_row& row);
 
     // The bounds from sqlite3_exec's texts where both are plain integers (the
     // usual bounds), which every reading takes as those numbers; false,
@@ -73,19 +80,33 @@ public:
 
 private:
     bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                  std::int64_t& first_position, std::int64_t& last_position);
+                  source_row& row);
     bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                            std::int64_t& first_position, std::int64_t& last_position);
+    bool check_bound_kinds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                           bool dates);
     bool refuse(const std::string& refusal);
     void count_fractional(sqlite3_value* id, sqlite3_value* bound);
 
     const run_params& params_;
     run_findings& findings_;
+    // Ranges that the calendar leaves as they are (both ends, days, no
+    // window), and bound columns whose numbers are instants.
+    bool plain_ranges_;
+    bool instant_first_;
+    bool instant_last_;
 };
 
 // True when either bound is NULL: the row is skipped and reported.
 inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
     return sqlite3_value_type(first) == SQLITE_NULL || sqlite3_value_type(last) == SQLITE_NULL;
+}
+
+// Whether a row is skipped for a NULL bound: with a window, a NULL bound
+// leaves the range open towards the window's end instead.
+inline bool skips_null_bound(const run_params& params, sqlite3_value* first,
+                             sqlite3_value* last) {
+    return !params.has_window && has_null_bound(first, last);
 }
 
 // The id of a row as messages name it: a BLOB as SQL's literal, without

@@ -90,7 +90,7 @@ private:
         if (interrupt_due(job)) return false;
         sqlite3_value* const first = sqlite3_column_value(source, 1);
         sqlite3_value* const last = sqlite3_column_value(source, 2);
-        if (has_null_bound(first, last)) {
+        if (skips_null_bound(params_, first, last)) {
             // The held rows' failures are logged before this row's line.
             if (job.findings.null_bound_rows < reported_failures && !writer_.flush(job)) {
                 return false;

@@ -48,7 +48,7 @@ source_reading read_columns(const run_params& params, bool source_is_table) {
 std::string one_statement_sql(const run_params& params, bool source_is_table) {
     const source_reading source = read_columns(params, source_is_table);
     const std::size_t copies = params.copy_cols.size();
-    std::string values;
+    std::string values = params.days_col.empty() ? "" : ", p.days";
     for (std::size_t i = 0; i < copies; ++i) values += ", " + source.names[3 + i];
     std::string arguments = source.names[0] + ", " + source.names[1] + ", " + source.names[2];
     for (std::size_t i = 0; i < params.exp_cols.size(); ++i) {
@@ -59,7 +59,8 @@ std::string one_statement_sql(const run_params& params, bool source_is_table) {
     // not through the positions table.
     const std::string rid = params.checked_values ? source.names[0] : "p.rid";
     return "INSERT OR FAIL INTO " +
-           insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols) +
+           insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols,
+                          params.days_col) +
            " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from +
            " AS s CROSS JOIN " + positions_table_name + "(" + arguments + ") AS p;";
 }

@@ -6,6 +6,9 @@
 #include "expansion/source/source_row_reader.h"
 #include "expansion/values/shown_value.h"
 #include "expansion/values/range_span.h"
+#include "expansion/methods/bind_period_values.h"
+#include "expansion/source/period_values.h"
+#include "expansion/source/source_row.h"
 #include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
@@ -78,22 +81,35 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
 // The row's range as the run's reader reads it (the pass over the source has
 // refused what it refuses and counted what it counts), or from the texts
 // alone.
-void read_range(const expand_job& job, char** argv, std::int64_t& first, std::int64_t& last) {
+void read_range(const expand_job& job, char** argv, source_row& row) {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
     if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+        job.reader->apply_calendar(first, last, row);
         return;
     }
     if (job.reader == nullptr || job.source == nullptr) {
-        first = source_row_reader::read_text_bound(argv[1]);
-        last = source_row_reader::read_text_bound(argv[2]);
+        row.set_plain_range(source_row_reader::read_text_bound(argv[1]),
+                            source_row_reader::read_text_bound(argv[2]));
         return;
     }
     job.reader->read_range(sqlite3_column_value(job.source, 0),
                            sqlite3_column_value(job.source, 1),
-                           sqlite3_column_value(job.source, 2), first, last);
+                           sqlite3_column_value(job.source, 2), row);
+}
+
+// The bounds that the run skips a row for: NULL, unless a window closes it.
+bool skips_row(const expand_job& job, char** argv) {
+    const bool open = argv[1] == nullptr || argv[2] == nullptr;
+    return open && (job.reader == nullptr || !job.reader->params().has_window);
 }
 
 bool writes_days(const expand_job& job) {
     return job.reader != nullptr && job.reader->params().positions == position_kind::iso_days;
+}
+
+bool has_days_column(const expand_job& job) {
+    return job.reader != nullptr && !job.reader->params().days_col.empty();
 }
 
 void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
@@ -110,14 +126,12 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     // A non-zero result makes SQLite stop the query.
     if (interrupt_due(job)) return 1;
 
-    if (argv[1] == nullptr || argv[2] == nullptr) {
+    if (skips_row(job, argv)) {
         report_null_bound(job, stmt.con.log_stream, argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
         return 0;
     }
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-    read_range(job, argv, first, last);
-    const double positions = range_positions(first, last);
+    source_row& row = *job.range;
+    read_range(job, argv, row);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
     if (argv[0] != nullptr) {
@@ -130,20 +144,38 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
                         job.integer_copy != nullptr && job.integer_copy[j - 3]);
     }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
+        const std::size_t column = j - job.exp_col_first;
+        row.exp_present[column] = argv[j] != nullptr;
         if (argv[j] != nullptr) {
-            stmt.bind_double(j + 1, read_expansion_value(job, argv[j], j) / positions);
+            row.exp_total[column] = read_expansion_value(job, argv[j], j);
+            row.exp[column] = row.exp_total[column] / row.range_days;
+            stmt.bind_double(j + 1, row.exp[column]);
         } else {
             stmt.bind_null(j + 1);
         }
     }
+    // A day's period has one day; other periods bind their own below.
+    if (has_days_column(job)) stmt.bind_int(static_cast<int>(job.exp_col_last) + 2, 1);
+    const std::int64_t first = row.first;
+    const std::int64_t last = row.last;
     if (first > last) return 0;
 
     // The statement's checks, made once per source row rather than per position.
     const bool runnable = stmt.runnable();
     const bool days = writes_days(job);
+    const bool varying = job.reader != nullptr && varying_values(job.reader->params());
     for (std::int64_t k = first;; ++k) {
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
-        if (days) {
+        if (varying) {
+            const run_params& params = job.reader->params();
+            stmt.bind_int(1, id);
+            if (days) {
+                bind_day(stmt, period_position(params, k));
+            } else {
+                stmt.bind_int(3, period_position(params, k));
+            }
+            bind_period_values(stmt.stmt, params, row, k, static_cast<int>(job.exp_col_first) + 1);
+        } else if (days) {
             stmt.bind_int(1, id);
             bind_day(stmt, k);
         } else if (runnable) {

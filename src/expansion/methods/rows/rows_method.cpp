@@ -2,6 +2,7 @@
 
 #include "expansion/methods/expand_job.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/source/source_row.h"
 #include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
@@ -31,7 +32,7 @@ public:
 
     void prepare(const run_params& params, std::int64_t last_id) override {
         prepare_insert_statement(insert_stmt_, params.out_table, params.pos_col, params.copy_cols,
-                                 params.exp_cols, params.verbose);
+                                 params.exp_cols, params.verbose, params.days_col);
         // The callback counts up from here (two's complement, below zero too).
         insert_stmt_.id_counter = static_cast<std::uint64_t>(last_id);
         // Whether each copy column's declared type lets plain integers be
@@ -43,6 +44,8 @@ public:
                               static_cast<std::uint32_t>(params.exp_cols.size()),
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
+        range_.size_expansions(params.exp_cols.size());
+        job.range = &range_;
     }
 
     // sqlite3_exec's loop, with the statement at hand: the callback reads the
@@ -77,6 +80,7 @@ private:
     // the callback's second reading counts into a record of its own.
     run_findings read_again_;
     source_row_reader reader_;
+    source_row range_;
 };
 
 }  // namespace

@@ -128,10 +128,10 @@ choice <- function(x, choices, arg, call) {
 # The output table's columns, in its order, each with the argument that names
 # it: two of them with one name (SQLite folds ASCII case) would make the
 # CREATE TABLE fail once the file is open.
-check_output_names <- function(pos_col, copy_cols, exp_cols, call) {
-  names <- c("id", "rid", pos_col, copy_cols, exp_cols)
-  args <- c("id", "rid", "pos_col", rep("copy_cols", length(copy_cols)),
-            rep("exp_cols", length(exp_cols)))
+check_output_names <- function(pos_col, copy_cols, exp_cols, call, days_col = NULL) {
+  names <- c("id", "rid", pos_col, days_col, copy_cols, exp_cols)
+  args <- c("id", "rid", "pos_col", rep("days_col", length(days_col)),
+            rep("copy_cols", length(copy_cols)), rep("exp_cols", length(exp_cols)))
   folded <- fold_case(names)
   twice <- which(duplicated(folded))
   if (length(twice) == 0) return(invisible())

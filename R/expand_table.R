@@ -4,7 +4,10 @@
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
                          copy_cols = character(), copy_types = NULL, exp_cols = character(),
                          verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
-                         overwrite = FALSE, append = FALSE, id_col = "id") {
+                         overwrite = FALSE, append = FALSE, id_col = "id",
+                         unit = c("day", "week", "month", "quarter", "year"),
+                         closed = c("both", "left", "right"), window = NULL,
+                         days_col = default_days_col(unit), digits = NULL) {
   call <- sys.call()
   connection <- if (inherits(db_path, "SQLiteConnection")) db_path
   db_path <- database_path(db_path, call)
@@ -14,7 +17,8 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   id_col <- single_name(id_col, "id_col", call)
   copy_cols <- name_vector(copy_cols, "copy_cols", call)
   exp_cols <- name_vector(exp_cols, "exp_cols", call)
-  check_output_names(names[["pos_col"]], copy_cols, exp_cols, call)
+  calendar <- calendar_options(unit, closed, window, days_col, digits, call)
+  check_output_names(names[["pos_col"]], copy_cols, exp_cols, call, calendar$days_col)
   declared_copy_types <- is.null(copy_types)
   if (!declared_copy_types) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
@@ -39,8 +43,10 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   if (declared_copy_types) copy_types <- declared_types(layout, copy_cols)
   options <- list(id_col = enc2utf8(id_col), id_type = enc2utf8(id_type(layout, id_col)),
                   begin_type = enc2utf8(declared_types(layout, names[["begin_col"]])),
+                  end_type = enc2utf8(declared_types(layout, names[["end_col"]])),
                   declared_copy_types = declared_copy_types, checked_values = TRUE,
                   keep_existing = !overwrite)
+  options <- c(options, calendar)
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))

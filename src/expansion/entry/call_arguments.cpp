@@ -51,10 +51,11 @@ std::size_t index_of(const char* const (&names)[count], const std::string& name)
     return i;
 }
 
-// A window bound as a position: the infinities stand for no end.
+// A window bound as a position, one inside the extremes, so that an open
+// range may run one beyond it (source_row_reader).
 std::int64_t window_bound(double value) {
-    if (value <= -9.2233720368547758e18) return INT64_MIN;
-    if (value >= 9.2233720368547758e18) return INT64_MAX;
+    if (value <= -9.2233720368547758e18) return INT64_MIN + 1;
+    if (value >= 9.2233720368547758e18) return INT64_MAX - 1;
     return static_cast<std::int64_t>(value);
 }
 

@@ -21,6 +21,10 @@ inline std::int64_t period_day_count(const run_params& params, const source_row&
     return period_days(params.unit, period, row.first_day, row.last_day);
 }
 
+// With digits, rounds each present expansion value of the row to whole units
+// of its last digit, shared out over its pieces (largest_remainder.h).
+void round_parts(const run_params& params, source_row& row);
+
 // The period's share of expansion column column (present in the row): pro
 // rata by days, or the part rounded to digits.
 double period_share(const run_params& params, const source_row& row, std::size_t column,

@@ -1,6 +1,7 @@
 #ifndef QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
 #define QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
 
+#include "expansion/values/largest_remainder.h"
 #include "expansion/values/range_span.h"
 
 #include <sqlite3.h>
@@ -44,6 +45,9 @@ struct source_row {
     std::int64_t first_day = 0;
     std::int64_t last_day = 0;
     double range_days = 1;
+    // The range's first day, before the window: the days before first_day
+    // are a piece of their own in parts.
+    std::int64_t range_first = 0;
     // The id, exactly (the R function) or as the rows method reads it.
     source_value rid;
     // Per expansion column: the value already divided, and whether it is not NULL.
@@ -51,6 +55,9 @@ struct source_row {
     std::vector<char> exp_present;
     // The expansion values undivided, for the shares of periods and digits.
     std::vector<double> exp_total;
+    // With digits, per expansion column: the days before the window, the
+    // written periods (all days for the day unit, one group), the days after.
+    std::vector<std::vector<part_group>> parts;
     std::vector<source_value> copies;
     // Tells the source rows apart, so that a statement binds a row's shared
     // values once.
@@ -58,7 +65,7 @@ struct source_row {
 
     // A range as it is, both ends included; none when first > last.
     void set_plain_range(std::int64_t from, std::int64_t to) {
-        first = first_day = from;
+        first = first_day = range_first = from;
         last = last_day = to;
         if (from <= to) range_days = range_positions(from, to);
     }
@@ -68,6 +75,7 @@ struct source_row {
         exp.resize(exp_count);
         exp_present.resize(exp_count);
         exp_total.resize(exp_count);
+        parts.resize(exp_count);
     }
 
     // Copies the source statement's present row from column first_column on,

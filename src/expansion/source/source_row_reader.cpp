@@ -2,6 +2,7 @@
 
 #include "expansion/core/source_query.h"
 #include "expansion/source/instant_bound.h"
+#include "expansion/source/period_values.h"
 #include "expansion/values/calendar_period.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/number_text.h"
@@ -183,12 +184,18 @@ bool source_row_reader::check_bound_kinds(sqlite3_value* id, sqlite3_value* firs
             }
             return refuse(bound_refusal(id, cell, column));
         };
+        // An open range runs to the window's end inclusive, whichever ends a
+        // closed bound counts.
+        const std::int64_t open_first =
+            params_.window_first - (params_.closed == interval_ends::right ? 1 : 0);
+        const std::int64_t open_last =
+            params_.window_last + (params_.closed == interval_ends::left ? 1 : 0);
         bound_kind first_kind = bound_kind::open;
         bound_kind last_kind = bound_kind::open;
-        if (!classify(first, params_.window_first, instant_first_, params_.begin_col,
-                      first_position, first_whole, first_kind) ||
-            !classify(last, params_.window_last, instant_last_, params_.end_col, last_position,
-                      last_whole, last_kind)) {
+        if (!classify(first, open_first, instant_first_, params_.begin_col, first_position,
+                      first_whole, first_kind) ||
+            !classify(last, open_last, instant_last_, params_.end_col, last_position, last_whole,
+                      last_kind)) {
             return false;
         }
         if (first_kind != bound_kind::open && last_kind != bound_kind::open &&
@@ -229,6 +236,7 @@ void source_row_reader::apply_calendar(std::int64_t first, std::int64_t last, so
         }
     }
     row.range_days = range_positions(first, last);
+    row.range_first = first;
     if (params_.has_window) {
         if (first < params_.window_first) first = params_.window_first;
         if (last > params_.window_last) last = params_.window_last;
@@ -298,6 +306,7 @@ bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite
         row.exp_total[i] = expansion_double(exp[i], type);
         row.exp[i] = row.exp_total[i] / row.range_days;
     }
+    if (params_.digits >= 0) round_parts(params_, row);
     return true;
 }
 

@@ -154,6 +154,9 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
             stmt.bind_null(j + 1);
         }
     }
+    if (job.reader != nullptr && job.reader->params().digits >= 0) {
+        round_parts(job.reader->params(), row);
+    }
     // A day's period has one day; other periods bind their own below.
     if (has_days_column(job)) stmt.bind_int(static_cast<int>(job.exp_col_last) + 2, 1);
     const std::int64_t first = row.first;

@@ -26,6 +26,7 @@ r_periods <- function(first, last, amt, unit = "day", closed = "both", window = 
   rows <- lapply(seq_along(first), function(i) {
     a <- first[[i]]
     b <- last[[i]]
+    if (is.null(window) && (is.na(a) || is.na(b))) return(NULL)
     if (is.na(a)) a <- window[[1]] - (closed == "right")
     if (is.na(b)) b <- window[[2]] + (closed == "left")
     if (a > b || (a == b && closed != "both")) return(NULL)
@@ -33,7 +34,7 @@ r_periods <- function(first, last, amt, unit = "day", closed = "both", window = 
     kept <- if (is.null(window)) days else days[days >= window[[1]] & days <= window[[2]]]
     if (length(kept) == 0) return(NULL)
     periods <- rle(as.numeric(r_period_start(kept, unit)))
-    starts <- structure(periods$values, class = "Date")
+    starts <- if (inherits(first, "Date")) structure(periods$values, class = "Date") else periods$values
     if (unit != "day") {
       # The periods are those of seq() from the first on.
       expect_identical(starts, seq(starts[[1]], starts[[length(starts)]], by = unit))
@@ -64,7 +65,8 @@ same_in_every_way <- function(path, options, columns = c("days", "amt"), info = 
                      info = paste(info, way))
   }
   expect_false(is.character(runs$rows$outcome$value), info = info)
-  expand_with(path, "rows", copy_cols = character(), copy_types = character(), options = options)
+  suppressWarnings(expand_with(path, "rows", copy_cols = character(), copy_types = character(),
+                               options = options, quiet = TRUE))
   read_out(path)
 }
 
@@ -127,4 +129,119 @@ test_that("units, ends and windows agree with R's dates in every way of writing"
       check_periods(out, expected, declared, info)
     }
   }
+})
+
+numbers_db <- function(rows, env = parent.frame()) {
+  local_db(c("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, amt REAL)",
+             paste("INSERT INTO src VALUES", paste(rows, collapse = ", "))), env = env)
+}
+
+test_that("ends and windows cut number ranges; open ranges run to the window's end", {
+  source <- data.frame(id = 1:7, b = c(1, 3, 7, NA, 2, 20, 4), e = c(5, 3, 6, 4, NA, 30, 5),
+                       amt = c(10, 6, 1, 8, 9, 5, 2))
+  path <- numbers_db(sprintf("(%d, %s, %s, %s)", source$id, ifelse(is.na(source$b), "NULL", source$b),
+                             ifelse(is.na(source$e), "NULL", source$e), source$amt))
+  for (closed in c("both", "left", "right")) {
+    for (window in list(NULL, c(2, 4), c(-5, 100))) {
+      info <- paste(closed, toString(window))
+      options <- calendar_options(closed = closed, days_col = "days", begin_type = "INTEGER")
+      if (!is.null(window)) options <- c(options, list(window = window, window_dates = FALSE))
+      runs <- both_methods(path, c("days", "amt"), copy_cols = character(),
+                           copy_types = character(), options = options, methods = all_ways)
+      out <- same_in_every_way(path, options, info = info)
+      expected <- r_periods(source$b, source$e, source$amt, closed = closed, window = window)
+      expect_identical(out$rid, expected$rid, info = info)
+      expect_identical(as.numeric(out$pos), as.numeric(expected$pos), info = info)
+      expect_equal(out$amt, expected$amt, tolerance = 1e-15, info = info)
+      # Inverted: 7..6; empty (one position without its other end): 3..3 and,
+      # with "left", 4..5 cut to 4 in a window 2..4 is not empty.
+      warnings <- runs$rows$outcome$warnings
+      expect_match(warnings, "1 source rows have a last position before their first", fixed = TRUE,
+                   all = FALSE, info = info)
+      expect_identical(any(grepl("NULL range bound", warnings)), is.null(window), info = info)
+      expect_false(any(grepl("window|empty", warnings)), info = info)
+    }
+  }
+})
+
+test_that("survival's (tstart, tstop] intervals give their days with closed = \"right\"", {
+  pbc <- subset(survival::pbc, id <= 312, select = c(id, time, status))
+  merged <- survival::tmerge(pbc, pbc, id = id, death = event(time, status))
+  merged <- survival::tmerge(merged, survival::pbcseq, id = id,
+                             bili = tdc(day, bili))
+  cgd <- survival::cgd
+  origin <- as.Date("1990-01-01")
+  sources <- list(tmerge = merged, cgd = cgd)
+  for (name in names(sources)) {
+    data <- sources[[name]]
+    source <- data.frame(id = seq_len(nrow(data)), first = origin + data$tstart,
+                         last = origin + data$tstop, amt = data$tstop - data$tstart)
+    path <- contracts_db(source)
+    for (unit in c("day", "month")) {
+      info <- paste(name, unit)
+      options <- calendar_options(unit = unit, closed = "right", days_col = "days")
+      out <- same_in_every_way(path, options, info = info)
+      days <- tapply(out$days, factor(out$rid, levels = source$id), sum)
+      expect_equal(as.numeric(days), data$tstop - data$tstart, info = info)
+      # Person-days share the amount, here the days themselves, by days.
+      expect_equal(out$amt, out$days, tolerance = 1e-12, info = info)
+      if (unit == "month") {
+        expected <- r_periods(source$first, source$last, source$amt, unit, "right")
+        check_periods(out, expected, "TEXT", info)
+      }
+    }
+  }
+})
+
+test_that("instants are refused with the view that cuts them to days, the file unchanged", {
+  stays <- data.frame(id = 1:2, b = as.POSIXct(c("2024-01-05 10:00", "2024-01-06 12:00"), tz = "UTC"),
+                      e = as.POSIXct(c("2024-01-06 22:00", "2024-01-08 00:00"), tz = "UTC"),
+                      amt = c(1, 2))
+  cases <- list(
+    list(path = written_db(list(src = stays), extended_types = TRUE),
+         hint = "date(b, 'unixepoch') for UTC, or date(b, 'unixepoch', 'localtime')"),
+    list(path = local_db(c("CREATE TABLE src (id INTEGER, b TEXT, e TEXT, amt REAL)",
+                           "INSERT INTO src VALUES (1, '2024-01-05', '2024-01-06T10:00:00Z', 1)")),
+         hint = "date(e) for UTC, or date(e, 'localtime')"))
+  for (case in cases) {
+    before <- tools::md5sum(case$path)
+    for (method in c("rows", "bulk")) {
+      expect_error(expand_table(case$path, "src", "out", "b", "e", "day", exp_cols = "amt",
+                                method = method),
+                   case$hint, fixed = TRUE, class = "quorvane_source_error")
+    }
+    expect_identical(tools::md5sum(case$path), before)
+  }
+})
+
+test_that("digits round the parts so that they sum exactly, each within a unit of its share", {
+  source <- rbind(contracts, data.frame(id = 10:12, first = as.Date(c("2024-01-01", "2024-01-01",
+                                                                       "2023-05-17")),
+                                        last = as.Date(c("2024-01-03", "2024-12-31", "2024-05-16")),
+                                        amt = c(100, -333.3333, 0.07)))
+  path <- contracts_db(source)
+  for (case in list(list(unit = "day"), list(unit = "month"), list(unit = "week"),
+                    list(unit = "month", window = as.Date(c("2024-02-01", "2024-06-30"))),
+                    list(unit = "day", window = as.Date(c("2024-02-10", "2024-02-20"))))) {
+    info <- paste(case$unit, !is.null(case$window))
+    options <- calendar_options(unit = case$unit, days_col = "days")
+    if (!is.null(case$window)) {
+      options <- c(options, list(window = as.numeric(case$window), window_dates = TRUE))
+    }
+    plain <- same_in_every_way(path, options, info = info)
+    rounded <- same_in_every_way(path, c(options, list(digits = 2)), info = info)
+    expect_identical(rounded[c("rid", "pos", "days")], plain[c("rid", "pos", "days")], info = info)
+    cents <- round(rounded$amt * 100)
+    expect_equal(rounded$amt, cents / 100, info = info)
+    expect_true(all(abs(rounded$amt - plain$amt) < 0.01 + 1e-9), info = info)
+    if (is.null(case$window)) {
+      sums <- tapply(cents, rounded$rid, sum)
+      expect_identical(as.numeric(sums), round(source$amt * 100)[as.integer(names(sums))],
+                       info = info)
+    }
+  }
+  # The extra cent goes to the earliest day on a tie.
+  options <- calendar_options(digits = 2)
+  thirds <- same_in_every_way(path, options, columns = "amt")
+  expect_identical(thirds$amt[thirds$rid == 10], c(33.34, 33.33, 33.33))
 })

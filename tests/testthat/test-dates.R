@@ -83,7 +83,7 @@ test_that("bounds that are neither numbers nor dates stop the run, naming the fi
                "1, '1,000'", "x'01', 3", "'2024-02-30', '2024-03-01'", "'2024-01-05', NULL"),
     message = c(
       "source row 8: the range bounds '2024-01-05' and 17 are a date and a number; both bounds of a row must be dates (YYYY-MM-DD) or both numbers; nothing was changed.",
-      "source row 8: the range bound '2024-01-05 10:00' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
+      "source row 8: the range bound '2024-01-05 10:00' in column 'b' is an instant (a date and a time), not a day; which day it falls on depends on the time zone, so nothing was changed. Expand a view that cuts it to days in the zone you mean: date(b) for UTC, or date(b, 'localtime') for this computer's zone.",
       "source row 8: the range bound 'abc' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
       "source row 8: the range bound '0x10' in column 'b' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(b) cuts date-times to their days.",
       "source row 8: the range bound '1,000' in column 'e' is neither a number nor a date (YYYY-MM-DD); nothing was changed. A view that selects date(e) cuts date-times to their days.",

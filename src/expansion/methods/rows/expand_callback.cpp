@@ -84,7 +84,9 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
 void read_range(const expand_job& job, char** argv, source_row& row) {
     std::int64_t first = 0;
     std::int64_t last = 0;
-    if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+    // An open range's NULL bound has no text: the typed reading closes it.
+    const bool texts = argv[1] != nullptr && argv[2] != nullptr;
+    if (job.reader != nullptr && texts && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
         job.reader->apply_calendar(first, last, row);
         return;
     }

@@ -74,3 +74,12 @@ calendar_options <- function(unit, closed, window, days_col, digits, call) {
 default_days_col <- function(unit) {
   if (is.character(unit) && length(unit) >= 1 && !identical(unit[[1]], "day")) "days"
 }
+
+max_rows_setting <- function(max_rows, call) {
+  if (!(is.numeric(max_rows) && length(max_rows) == 1 && !is.na(max_rows) && max_rows >= 0 &&
+        (is.infinite(max_rows) || max_rows == trunc(max_rows)))) {
+    argument_error(sprintf("`max_rows` must be a whole number of rows or `Inf`, not %s.",
+                           describe(max_rows)), call)
+  }
+  if (is.finite(max_rows)) list(max_rows = as.numeric(max_rows))
+}

@@ -7,7 +7,7 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
                          overwrite = FALSE, append = FALSE, id_col = "id",
                          unit = c("day", "week", "month", "quarter", "year"),
                          closed = c("both", "left", "right"), window = NULL,
-                         days_col = default_days_col(unit), digits = NULL) {
+                         days_col = default_days_col(unit), digits = NULL, max_rows = Inf) {
   call <- sys.call()
   connection <- if (inherits(db_path, "SQLiteConnection")) db_path
   db_path <- database_path(db_path, call)
@@ -32,11 +32,7 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
 
   names <- unlist(names)
   source <- names[["source_table"]]
-  layout <- read_source_columns(db_path, source, call)
-  if (!nzchar(layout$file)) {
-    argument_error(paste("`db_path` names an in-memory or temporary database; expand_table()",
-                         "works on database files: give a file path instead."), call)
-  }
+  layout <- file_layout(db_path, source, call)
   check_source_names(layout, db_path, source,
                      c(id_col, names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
   check_out_table(layout, names[["out_table"]], source, overwrite || append, call)
@@ -46,7 +42,7 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
                   end_type = enc2utf8(declared_types(layout, names[["end_col"]])),
                   declared_copy_types = declared_copy_types, checked_values = TRUE,
                   keep_existing = !overwrite)
-  options <- c(options, calendar)
+  options <- c(options, calendar, max_rows_setting(max_rows, call))
 
   # The run opens the file itself, never a URI with its options.
   params <- enc2utf8(c(layout$file, unname(names)))

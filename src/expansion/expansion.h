@@ -35,6 +35,9 @@ struct expand_job {
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown = expand_job_interrupt_interval;
     bool interrupted = false;
+    // The rows that the run may write; beyond them it stops at the next
+    // interrupt check, as for an interrupt, and fails.
+    std::int64_t max_rows = INT64_MAX;
     // One flag per copy column: its declared type stores plain integer text as
     // that integer, so such values may be bound as integers. Null: all as text.
     const char* integer_copy = nullptr;
@@ -79,6 +82,10 @@ SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
 // over the source, as a named list.
 SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,
                    SEXP pExpCol);
+
+// The .Call routine of the R function expansion_size: the counts of the rows
+// that expand_table() with the same range settings would write and skip.
+SEXP expansion_size(SEXP pParams, SEXP pOptions);
 
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);

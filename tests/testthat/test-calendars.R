@@ -67,7 +67,11 @@ same_in_every_way <- function(path, options, columns = c("days", "amt"), info = 
   expect_false(is.character(runs$rows$outcome$value), info = info)
   suppressWarnings(expand_with(path, "rows", copy_cols = character(), copy_types = character(),
                                options = options, quiet = TRUE))
-  read_out(path)
+  out <- read_out(path)
+  # The count before the run is the run's.
+  sizes <- .Call("expansion_size", c(path, "src", "b", "e"), options, PACKAGE = "quorvane")
+  expect_identical(sizes[["output_rows"]], as.numeric(nrow(out)), info = info)
+  out
 }
 
 contracts <- local({
@@ -244,4 +248,39 @@ test_that("digits round the parts so that they sum exactly, each within a unit o
   options <- calendar_options(digits = 2)
   thirds <- same_in_every_way(path, options, columns = "amt")
   expect_identical(thirds$amt[thirds$rid == 10], c(33.34, 33.33, 33.33))
+})
+
+test_that("expansion_size() counts what expand_table() writes and skips; max_rows stops a run", {
+  path <- numbers_db(c("(1, 1, 5, 10)", "(2, 3, 3, 6)", "(3, 7, 6, 1)", "(4, NULL, 4, 8)",
+                       "(5, 2, NULL, 9)", "(6, 20, 30, 5)"))
+  # The widest range there is.
+  run_sql(path, "INSERT INTO src VALUES (7, -9223372036854775807 - 1, 9223372036854775807, 1)")
+  expect_identical(
+    expansion_size(path, "src", "b", "e", closed = "left", window = c(2, 4)),
+    data.frame(source_rows = 7, output_rows = 3 + 2 + 3 + 3, null_bound_rows = 0,
+               inverted_rows = 1, empty_rows = 1, outside_window_rows = 1))
+  expect_identical(expansion_size(path, "src", "b", "e")$output_rows, 5 + 1 + 11 + 2^64)
+  before <- tools::md5sum(path)
+  for (method in c("rows", "bulk")) {
+    started <- Sys.time()
+    expect_error(expand_table(path, "src", "out", "b", "e", "pos", exp_cols = "amt",
+                              max_rows = 1e5, method = method),
+                 "more than max_rows = 100000 rows; nothing was changed", fixed = TRUE,
+                 class = "quorvane_size_error")
+    expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
+  }
+  expect_identical(tools::md5sum(path), before)
+  run_sql(path, "DELETE FROM src WHERE id = 7")
+  expect_identical(suppressWarnings(expand_table(path, "src", "out", "b", "e", "pos",
+                                                 exp_cols = "amt", max_rows = 17)), 17L)
+  expect_error(expand_table(path, "src", "out2", "b", "e", "pos", max_rows = 16),
+               class = "quorvane_size_error")
+  expect_error(expand_table(path, "src", "out2", "b", "e", "pos", max_rows = -1),
+               "`max_rows` must be a whole number of rows or `Inf`", class = "quorvane_argument_error")
+  expect_error(expansion_size(path, "src", "b", "e", unit = "month"),
+               "`unit` other than \"day\" needs dates", fixed = TRUE,
+               class = "quorvane_argument_error")
+  expect_error(expansion_size(path, "src", "b", "e", window = as.Date(c("2024-01-01", "2024-02-01"))),
+               "`window` must be of the same kind as the positions: numbers", fixed = TRUE,
+               class = "quorvane_argument_error")
 })

@@ -84,6 +84,8 @@ struct run_params {
     bool window_dates = false;
     std::string days_col;
     int digits = -1;
+    // The most output rows that the run may write.
+    std::int64_t max_rows = INT64_MAX;
 
     // Set by the run from the first source row that expands
     // (read_position_kind), and that row's id, for the messages of rows of

@@ -38,6 +38,7 @@ const option_name option_names[] = {
     {"window_dates", option_kind::flag},
     {"days_col", option_kind::text},
     {"digits", option_kind::number},
+    {"max_rows", option_kind::number},
 };
 
 const char* const unit_names[] = {"day", "week", "month", "quarter", "year"};
@@ -51,9 +52,9 @@ std::size_t index_of(const char* const (&names)[count], const std::string& name)
     return i;
 }
 
-// A window bound as a position, one inside the extremes, so that an open
-// range may run one beyond it (source_row_reader).
-std::int64_t window_bound(double value) {
+// A whole number of a setting (a window bound, max_rows), one inside the
+// extremes, so that an open range may run one beyond a window (source_row_reader).
+std::int64_t bounded_integer(double value) {
     if (value <= -9.2233720368547758e18) return INT64_MIN + 1;
     if (value >= 9.2233720368547758e18) return INT64_MAX - 1;
     return static_cast<std::int64_t>(value);
@@ -168,12 +169,13 @@ void read_run_options(SEXP pOptions, run_params& params) {
         }
         if (name == "window") {
             params.has_window = true;
-            params.window_first = window_bound(REAL(value)[0]);
-            params.window_last = window_bound(REAL(value)[1]);
+            params.window_first = bounded_integer(REAL(value)[0]);
+            params.window_last = bounded_integer(REAL(value)[1]);
         }
         if (name == "window_dates") params.window_dates = flag;
         if (name == "days_col") params.days_col = text;
         if (name == "digits") params.digits = static_cast<int>(REAL(value)[0]);
+        if (name == "max_rows") params.max_rows = bounded_integer(REAL(value)[0]);
     }
     if (!declared_copy_types) return;
     for (std::string& type : params.copy_types) type = writable_type_name(type);

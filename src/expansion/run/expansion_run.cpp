@@ -89,6 +89,7 @@ run_outcome run_expansion(const run_params& params) {
             if (params.verbose) print_sql(query);
 
             expand_job& job = method->job;
+            job.max_rows = params.max_rows;
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;

@@ -25,8 +25,10 @@ test_that("each kind of failure is a condition of its own class, with the caller
     # Values of the source that cannot be expanded as the call asks.
     list(args = list(source_table = "timed"), class = "quorvane_source_error",
          message = paste("source row 1: the range bound '2024-01-05 10:00' in column 'b' is",
-                         "neither a number nor a date (YYYY-MM-DD); nothing was changed. A view",
-                         "that selects date(b) cuts date-times to their days.")),
+                         "an instant (a date and a time), not a day; which day it falls on",
+                         "depends on the time zone, so nothing was changed. Expand a view that",
+                         "cuts it to days in the zone you mean: date(b) for UTC, or",
+                         "date(b, 'localtime') for this computer's zone.")),
     list(args = list(source_table = "keyed"), methods = "rows", class = "quorvane_source_error",
          message = paste("id 'K-1' in column 'id' is not a whole number, and method = \"rows\"",
                          "reads ids as whole numbers; method = \"bulk\" keeps them exactly.",

@@ -2,8 +2,7 @@
 # writes for the same table through RSQLite, in the same rounds. Sources:
 # stays (mean 30 days) and contracts (1 to 365 days), as ISO text and as DATE
 # columns; the default call by day, and monthly units against days grouped
-# by month. RSQLite's SQLite has no generate_series, so the SQL joins a
-# numbers table (series), made once and not timed: what generate_series gives.
+# by month. The SQL is generate_series (RSQLite's extension) with date().
 # Usage: Rscript bench/calendars.R [OUTPUT_ROWS] [ROUNDS] [WORK_DIR]
 args <- commandArgs(TRUE)
 output_rows <- if (length(args) >= 1) as.numeric(args[[1]]) else 2e6
@@ -27,10 +26,6 @@ make_source <- function(lengths, declared) {
     data$e <- format(data$e)
   }
   DBI::dbWriteTable(con, "src", data)
-  DBI::dbExecute(con, "CREATE TABLE series (value INTEGER PRIMARY KEY)")
-  DBI::dbExecute(con, sprintf(paste("WITH RECURSIVE s(v) AS (SELECT 0 UNION ALL SELECT v + 1",
-                                    "FROM s WHERE v < %d) INSERT INTO series SELECT v FROM s"),
-                              max(lengths)))
   path
 }
 
@@ -43,8 +38,8 @@ day_sql <- function(declared) {
     span <- "(s.e - s.b)"
     day <- "(s.b + g.value)"
   }
-  sprintf(paste("SELECT s.id AS rid, %s AS day, s.amt / (%s + 1) AS amt FROM src AS s",
-                "JOIN series AS g ON g.value <= %s"), day, span, span)
+  sprintf(paste("SELECT s.id AS rid, %s AS day, s.amt / (%s + 1) AS amt FROM src AS s,",
+                "generate_series(0, %s) AS g"), day, span, span)
 }
 
 sql_runs <- list(
@@ -83,6 +78,7 @@ for (name in names(sources)) {
         times[round, "sql"] <- timed(path, function(copy) {
           con <- DBI::dbConnect(RSQLite::SQLite(), copy)
           on.exit(DBI::dbDisconnect(con))
+          RSQLite::initExtension(con, "series")
           DBI::dbExecute(con, sql_runs[[unit]](declared))
         })
       }

@@ -1,6 +1,8 @@
 #ifndef QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 #define QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 
+#include "expansion/values/calendar_period.h"
+
 #include <list>
 #include <string>
 
@@ -16,10 +18,6 @@ enum class write_way { chosen, writer, one_statement };
 // What the positions of a run are: integers (dates stored as numbers too), or
 // calendar days read from and written as ISO date text.
 enum class position_kind { numbers, iso_days };
-
-// The periods of day positions that an output row stands for: each starts on
-// its first day (ISO weeks on a Monday); numbers that are no dates have days only.
-enum class period_unit { day, week, month, quarter, year };
 
 // Which ends of a range are its own: both, [first, last) or (first, last].
 enum class interval_ends { both, left, right };

@@ -61,10 +61,9 @@ extern "C" SEXP expansion_size(SEXP pParams, SEXP pOptions) {
     double sizes[size_count] = {};
     const entry_failure failure = catch_failure([&] {
         run_params params;
-        params.db_path = R_CHAR(STRING_ELT(pParams, 0));
-        params.source_table = R_CHAR(STRING_ELT(pParams, 1));
-        params.begin_col = R_CHAR(STRING_ELT(pParams, 2));
-        params.end_col = R_CHAR(STRING_ELT(pParams, 3));
+        std::string run_params::*const names[] = {&run_params::db_path, &run_params::source_table,
+                                                  &run_params::begin_col, &run_params::end_col};
+        for (int i = 0; i < 4; ++i) params.*names[i] = R_CHAR(STRING_ELT(pParams, i));
         // The typed reading of the bulk method, which refuses what a run refuses.
         params.method = method_kind::bulk;
         read_run_options(pOptions, params);

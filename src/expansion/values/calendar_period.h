@@ -1,9 +1,11 @@
 #ifndef QUORVANE_EXPANSION_VALUES_CALENDAR_PERIOD_H
 #define QUORVANE_EXPANSION_VALUES_CALENDAR_PERIOD_H
 
-#include "expansion/core/run_params.h"
-
 #include <cstdint>
+
+// The periods of day positions that an output row stands for: each starts on
+// its first day (ISO weeks on a Monday); numbers that are no dates have days only.
+enum class period_unit { day, week, month, quarter, year };
 
 // Periods of calendar days (calendar_date.h) counted from 1970 on: a week is
 // Monday to Sunday, as ISO 8601 has it; a month, quarter or year starts on

@@ -114,6 +114,15 @@ flag <- function(x, arg, call) {
   x
 }
 
+# A wait in seconds: one number, zero or more; Inf waits without end.
+seconds <- function(x, arg, call) {
+  if (!(is.numeric(x) && !is.object(x) && length(x) == 1 && !is.na(x) && x >= 0)) {
+    argument_error(sprintf("`%s` must be a number of seconds, zero or more, not %s.", arg,
+                           describe(x)), call)
+  }
+  as.double(x)
+}
+
 # One of choices; the whole vector of choices (the default) stands for the first.
 choice <- function(x, choices, arg, call) {
   if (identical(x, choices)) return(choices[[1]])
@@ -126,27 +135,27 @@ choice <- function(x, choices, arg, call) {
 }
 
 # The output table's columns, in its order, each with the argument that names
-# it: two of them with one name (SQLite folds ASCII case) would make the
-# CREATE TABLE fail once the file is open.
-check_output_names <- function(pos_col, copy_cols, exp_cols, call, days_col = NULL) {
-  names <- c("id", "rid", pos_col, days_col, copy_cols, exp_cols)
-  args <- c("id", "rid", "pos_col", rep("days_col", length(days_col)),
+# it (ids: its running id, its copy of the source's id and its position): two
+# of them with one name (SQLite folds ASCII case) would make the CREATE TABLE
+# fail once the file is open.
+check_output_names <- function(ids, copy_cols, exp_cols, call, days_col = NULL) {
+  names <- c(ids, days_col, copy_cols, exp_cols)
+  args <- c("out_id_col", "rid_col", "pos_col", rep("days_col", length(days_col)),
             rep("copy_cols", length(copy_cols)), rep("exp_cols", length(exp_cols)))
   folded <- fold_case(names)
   twice <- which(duplicated(folded))
   if (length(twice) == 0) return(invisible())
   second <- twice[[1]]
   first <- match(folded[[second]], folded)
-  clash <- switch(args[[first]],
-    id = sprintf("`%s` names the column '%s', which the output table has for its running id",
-                 args[[second]], names[[second]]),
-    rid = sprintf("`%s` names the column '%s', which the output table has for the values of `id_col`",
-                  args[[second]], names[[second]]),
-    if (args[[first]] == args[[second]]) {
-      sprintf("`%s` names the column '%s' twice", args[[second]], names[[second]])
-    } else {
-      sprintf("`%s` and `%s` both name the column '%s'", args[[first]], args[[second]],
-              names[[second]])
-    })
+  held <- c(out_id_col = "its running id", rid_col = "the values of `id_col`")
+  clash <- if (args[[first]] %in% names(held)) {
+    sprintf("`%s` names the column '%s', which the output table has for %s", args[[second]],
+            names[[second]], held[[args[[first]]]])
+  } else if (args[[first]] == args[[second]]) {
+    sprintf("`%s` names the column '%s' twice", args[[second]], names[[second]])
+  } else {
+    sprintf("`%s` and `%s` both name the column '%s'", args[[first]], args[[second]],
+            names[[second]])
+  }
   argument_error(paste0(clash, "; each output column needs a name of its own."), call)
 }

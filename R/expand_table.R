@@ -4,7 +4,8 @@
 expand_table <- function(db_path, source_table, out_table, begin_col, end_col, pos_col,
                          copy_cols = character(), copy_types = NULL, exp_cols = character(),
                          verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
-                         overwrite = FALSE, append = FALSE, id_col = "id",
+                         overwrite = FALSE, append = FALSE, id_col = "id", out_id_col = "id",
+                         rid_col = "rid", lock_wait = 5,
                          unit = c("day", "week", "month", "quarter", "year"),
                          closed = c("both", "left", "right"), window = NULL,
                          days_col = default_days_col(unit), digits = NULL, max_rows = Inf) {
@@ -15,10 +16,13 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
                 end_col = end_col, pos_col = pos_col)
   for (arg in names(names)) names[[arg]] <- single_name(names[[arg]], arg, call)
   id_col <- single_name(id_col, "id_col", call)
+  out_id_col <- single_name(out_id_col, "out_id_col", call)
+  rid_col <- single_name(rid_col, "rid_col", call)
   copy_cols <- name_vector(copy_cols, "copy_cols", call)
   exp_cols <- name_vector(exp_cols, "exp_cols", call)
   calendar <- calendar_options(unit, closed, window, days_col, digits, call)
-  check_output_names(names[["pos_col"]], copy_cols, exp_cols, call, calendar$days_col)
+  check_output_names(c(out_id_col, rid_col, names[["pos_col"]]), copy_cols, exp_cols, call,
+                     calendar$days_col)
   declared_copy_types <- is.null(copy_types)
   if (!declared_copy_types) copy_types <- type_vector(copy_types, copy_cols, call)
   verbose <- flag(verbose, "verbose", call)
@@ -26,18 +30,21 @@ expand_table <- function(db_path, source_table, out_table, begin_col, end_col, p
   method <- choice(method, c("bulk", "rows"), "method", call)
   overwrite <- flag(overwrite, "overwrite", call)
   append <- flag(append, "append", call)
+  lock_wait <- seconds(lock_wait, "lock_wait", call)
   if (overwrite && append) {
     argument_error("`overwrite` and `append` cannot both be `TRUE`.", call)
   }
 
   names <- unlist(names)
   source <- names[["source_table"]]
-  layout <- file_layout(db_path, source, call)
+  layout <- file_layout(db_path, source, lock_wait, call)
   check_source_names(layout, db_path, source,
                      c(id_col, names[["begin_col"]], names[["end_col"]], copy_cols, exp_cols), call)
   check_out_table(layout, names[["out_table"]], source, overwrite || append, call)
   if (declared_copy_types) copy_types <- declared_types(layout, copy_cols)
   options <- list(id_col = enc2utf8(id_col), id_type = enc2utf8(id_type(layout, id_col)),
+                  out_id_col = enc2utf8(out_id_col), rid_col = enc2utf8(rid_col),
+                  lock_wait = lock_wait,
                   begin_type = enc2utf8(declared_types(layout, names[["begin_col"]])),
                   end_type = enc2utf8(declared_types(layout, names[["end_col"]])),
                   declared_copy_types = declared_copy_types, checked_values = TRUE,

@@ -2,13 +2,13 @@
 # (the package's own SQLite, not RSQLite's: it opens the file read-only and
 # never creates it). SQLite matches names with ASCII letters in either case.
 
-read_source_columns <- function(db_path, source_table, call) {
-  with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table)))
+read_source_columns <- function(db_path, source_table, lock_wait, call) {
+  with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table), lock_wait))
 }
 
 # The layout of a database file, refused for an in-memory or temporary one.
-file_layout <- function(db_path, source_table, call) {
-  layout <- read_source_columns(db_path, source_table, call)
+file_layout <- function(db_path, source_table, lock_wait, call) {
+  layout <- read_source_columns(db_path, source_table, lock_wait, call)
   if (!nzchar(layout$file)) {
     argument_error(paste("`db_path` names an in-memory or temporary database; expand_table()",
                          "works on database files: give a file path instead."), call)

@@ -8,7 +8,8 @@ row covers the integer positions from its \code{begin_col} value to its
 position. An existing output table is left as it is unless \code{overwrite =
 TRUE} replaces it or \code{append = TRUE} adds to it, as with
 \code{DBI::dbWriteTable()}. Its rows carry a running
-\code{id}, the source row's id (its \code{id_col} value) as \code{rid}, the position in
+\code{id}, the source row's id (its \code{id_col} value) as \code{rid} (both
+names can be chosen: \code{out_id_col}, \code{rid_col}), the position in
 \code{pos_col}, the copy columns unchanged and every expansion column divided by
 the number of positions of the range. A range 3 to 5 with amount 30 gives the
 positions 3, 4 and 5 with amount 10 each.
@@ -20,10 +21,11 @@ source table, so tables larger than memory never pass through R.
 expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
              copy_cols = character(), copy_types = NULL, exp_cols = character(),
              verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
-             overwrite = FALSE, append = FALSE, id_col = "id",
+             overwrite = FALSE, append = FALSE, id_col = "id", out_id_col = "id",
+             rid_col = "rid", lock_wait = 5,
              unit = c("day", "week", "month", "quarter", "year"),
              closed = c("both", "left", "right"), window = NULL,
-             days_col = if (unit[[1]] == "day") NULL else "days", digits = NULL,
+             days_col = default_days_col(unit), digits = NULL,
              max_rows = Inf)
 }
 \arguments{
@@ -50,10 +52,13 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     \sQuote{Dates as positions}).}
   \item{pos_col}{Name of the output column that receives the position.}
   \item{copy_cols}{Character vector of source columns copied unchanged;
-    \code{character()} or \code{NULL} (the default) for none.}
+    \code{character()} (the default) or \code{NULL} for none. A source column
+    called \code{id} (the subject of survival data, say) can be copied once
+    \code{out_id_col} names the running id otherwise.}
   \item{copy_types}{\code{NULL} (the default) to give each copy column of the
     output table the type that the source declares for it (as
-    \code{PRAGMA table_info} reports it; \code{""} where it declares none, as
+    \code{PRAGMA table_xinfo} reports it, generated columns included;
+    \code{""} where it declares none, as
     for a computed column of a view). Otherwise a character vector of SQL type
     names, one per copy column (for example \code{"TEXT"}, \code{"INTEGER"},
     \code{"VARCHAR(20)"}; \code{""} for none). The declared type decides how
@@ -71,17 +76,26 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     stores them.}
   \item{exp_cols}{Character vector of numeric source columns whose values are
     divided evenly over the positions, declared REAL in the output table;
-    \code{character()} or \code{NULL} (the default) for none, as for a table of
+    \code{character()} (the default) or \code{NULL} for none, as for a table of
     person-days. A TEXT value that SQLite would not store as a number in a REAL
     column (\code{'abc'}, \code{'0x10'}, \code{'1,000'}) or a BLOB is an
     error that names it, before anything changes.}
-  \item{verbose}{\code{TRUE} prints progress and log lines on the console;
-    \code{FALSE} (the default) prints nothing: what went wrong is in the
-    error, or in the warning (see \sQuote{Warning}).}
+  \item{verbose}{\code{TRUE} prints a log of the run on the console, each
+    step as it happens: the opening of the file, the synchronous level, the
+    transaction, the drop and the creation of the output table, each statement
+    that writes or reads (the source query only where it is what runs: not
+    where SQLite does the whole expansion in one statement, which is printed
+    instead), the commit and the closing; last a line with the rows written
+    and the seconds the call took (\dQuote{[expand_table] Finished: 3 rows
+    written in 0.01 s.}). \code{FALSE} (the default) prints nothing: what
+    went wrong is in the error, or in the warning (see \sQuote{Warning}).}
   \item{progress}{\code{TRUE} shows a progress bar (from the \pkg{cli}
     package) of the positions written out of the total, with the rate and the
     time left. cli decides whether and when it appears: after about two
-    seconds, and by its own rules for terminals, IDEs and knitr.}
+    seconds, and by its own rules for terminals, IDEs and knitr. When an old
+    output table is replaced, the bar's line says so (\dQuote{Replacing the
+    old table 'out'}) at once, for the seconds that the drop of a large table
+    takes before the first position is written.}
   \item{method}{How the output rows are written: \code{"bulk"} (the default)
     or \code{"rows"}; see \sQuote{Methods}.}
   \item{overwrite}{\code{TRUE} replaces an existing output table: the old one
@@ -95,14 +109,31 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     columns that the call would create: the same names, in the same order,
     with the same declared types, and \code{id} its primary key (as a
     table made by an earlier call with the same arguments has); otherwise the
-    call is an error that changes nothing. \code{overwrite} and \code{append}
-    cannot both be \code{TRUE}.}
+    call is an error that changes nothing. \code{rid} may be declared with
+    another type of a numeric affinity (an \code{INTEGER} id added to a
+    \code{REAL} rid). A source with no row that has both bounds fits a table of
+    number or day positions alike. A table whose ids SQLite would not number
+    after the largest (\code{INTEGER PRIMARY KEY DESC}, \code{AUTOINCREMENT}
+    ahead of it, \code{WITHOUT ROWID}), or with its own \code{NOT NULL},
+    \code{CHECK}, generated columns or triggers, gets the same ids, rows and
+    counts from both methods. A table with fewer ids left below the largest
+    integer than the run writes is an error that changes nothing.
+    \code{overwrite} and \code{append} cannot both be \code{TRUE}.}
   \item{id_col}{Name of the source column that identifies a row (or a row id
     such as \code{"rowid"}). The output's \code{rid} holds its values,
     declared with its declared type: with \code{"bulk"} exactly as the source
     holds them, text ids as text; \code{"rows"} reads ids as whole numbers, and
     an id that is none (\code{'C-001'}, 2.5) is an error before anything
-    changes.}
+    changes. Ids need not be unique: rows with one id give output rows with
+    that \code{rid}, each with its own running id.}
+  \item{out_id_col, rid_col}{Names of the output table's running id (its
+    primary key) and of its copy of the source's ids. Both must differ from
+    each other and from \code{pos_col}, the copy and the expansion columns.
+    With \code{append = TRUE}, the table must have them under these names.}
+  \item{lock_wait}{Seconds (a number, zero or more; \code{Inf} waits without
+    end) that the call waits for a lock that another connection holds, each
+    time it needs one, before it gives up with an error that changes
+    nothing.}
   \item{unit}{The period of an output row, for dates (ISO text, or numbers
     under a column declared \code{DATE}): \code{"day"} (the default),
     \code{"week"} (ISO weeks, Monday to Sunday), \code{"month"},
@@ -127,8 +158,8 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     write nothing and are no warning.}
   \item{days_col}{Name of the output column of each row's days, the
     range's days in its period inside the window (an \code{INTEGER}); by
-    default \code{"days"} for units coarser than a day and none
-    (\code{NULL}) for days, which have one each.}
+    default (\code{default_days_col(unit)}) \code{"days"} for units coarser
+    than a day and none (\code{NULL}) for days, which have one each.}
   \item{digits}{\code{NULL} (the default) for plain division, or a whole
     number from 0 to 15: each expansion value is rounded to \code{digits}
     decimals (half away from zero) and its parts, rounded so too, sum exactly
@@ -148,15 +179,27 @@ column names are matched as SQLite matches them, with ASCII letters in either
 case. Before anything is opened for writing, the arguments are checked, and the
 source table and every named column are looked up in the file; a name that is
 not there is an error that lists what there is. The output table's columns
-(\code{id}, \code{rid}, \code{pos_col}, the copy and the expansion columns)
-need names of their own: \code{pos_col = "id"}, a copy column that is also an
-expansion column, or a name given twice is an error before the file is opened.
+(\code{out_id_col}, \code{rid_col}, \code{pos_col}, the copy and the
+expansion columns) need names of their own: \code{pos_col = "id"}, a copy
+column that is also an expansion column, or a name given twice is an error
+before the file is opened.
+
+The output rows come in the order in which SQLite gives the source query's
+rows, each row's positions in ascending order, and the running ids follow
+that order (after the largest id of the table with \code{append = TRUE}). For
+a view, that is its \code{ORDER BY}; for a table, as a rule, its rowid order
+(SQLite may read a covering index instead): for a given order, make the
+source a view with \code{ORDER BY}. With dates as bounds, the positions are
+days: one row per calendar day, and each expansion value divided by the
+number of days (see \sQuote{Dates as positions}).
 
 A row whose last position is smaller than its first yields no output row and
 is counted in the warning; a row with a NULL range bound is skipped and
 reported in the log. NULL copy and
-expansion values stay NULL. Copy values pass through SQLite's text form and are
-stored by the affinity of the declared type.
+expansion values stay NULL. Copy values are stored by the affinity of the
+declared type; with \code{"rows"} they pass through SQLite's text form first,
+while \code{"bulk"} copies them as the source stores them (see
+\sQuote{Methods}).
 
 With \code{method = "rows"}, before it writes anything, the run reads the
 source once, with the expansion's own query (inside its transaction, so that what it counts is what
@@ -202,7 +245,14 @@ What a run guarantees:
     be opened, a name or the source query is wrong, the source query fails part
     way, the output table cannot be dropped or created, an insert fails in a way
     that would repeat (a full disk, an I/O error, a lock), the file stays locked
-    by another connection for more than 5 seconds at a time, or the commit fails.
+    by another connection for more than \code{lock_wait} seconds at a time, or
+    the commit fails.
+  \item A run whose file another program renames, deletes or replaces
+    before the commit is an error, \dQuote{[expand_table] The database file
+    '<path>' was moved or deleted during the run; nothing was changed.}, rolled
+    back.
+  \item Rows that a trigger of the output table drops (\code{RAISE(IGNORE)})
+    are not counted as written; the warning counts them.
   \item Inserts that fail for their own row only (a constraint of the declared
     type, a value too big) are skipped: the run commits the other rows and ends
     with a warning that counts them and shows the first three; when no row at
@@ -268,7 +318,7 @@ wrong day.
 }
 \section{Open connections}{
 Connections of other processes may use the file meanwhile: the run waits up
-to 5 seconds at a time for their locks, and gives up with an error, having
+to \code{lock_wait} seconds (5 by default) at a time for their locks, and gives up with an error, having
 changed nothing, if they hold them longer. Readers keep seeing the old output
 table until the run commits.
 
@@ -335,6 +385,10 @@ apart:
     \dQuote{id 'C-001' in column 'id' is not a whole number, and method =
     "rows" reads ids as whole numbers; method = "bulk" keeps them exactly.
     Nothing was changed.}
+  \item A source with rows of which none expands (NULL bounds, last
+    positions before first ones) is a source error that counts them,
+    \dQuote{the source has 2 rows and none of them expands (...); nothing was
+    changed.}; an empty source gives an empty table.
   \item \dQuote{[expand_table] copy type '<type>' has an ON CONFLICT clause,
     ...}, \dQuote{[expand_table] out_table 'notes' is a virtual table ...} and
     \dQuote{[expand_table] out_table 'notes_data' is a shadow table of the

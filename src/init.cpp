@@ -18,7 +18,7 @@ static SEXP sqlite_library_version() { return Rf_ScalarInteger(sqlite3_libversio
 static const R_CallMethodDef call_methods[] = {
     {"expand_table", routine(&expand_table), 5},
     {"expand_table_with", routine(&expand_table_with), 10},
-    {"source_columns", routine(&source_columns), 2},
+    {"source_columns", routine(&source_columns), 3},
     {"source_survey", routine(&source_survey), 6},
     {"expansion_size", routine(&expansion_size), 2},
     {"sqlite_library_version", routine(&sqlite_library_version), 0},

@@ -32,6 +32,13 @@ struct expand_job {
     std::int64_t row_count = 0;
     // SQLite's message for the first failed insert.
     std::string first_failure;
+    // Ids after the output table's largest (INT64_MAX - largest); a method
+    // that would need more sets ids_ran_out and stops.
+    std::uint64_t ids_left = UINT64_MAX;
+    bool ids_ran_out = false;
+    // The output table has triggers, which may drop a row that the insert
+    // reports done: each insert then asks how many rows it changed.
+    bool counts_changes = false;
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown = expand_job_interrupt_interval;
     bool interrupted = false;
@@ -76,8 +83,9 @@ SEXP expand_table_with(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pEx
                        SEXP pOptions);
 
 // .Call helper of the R function: list(tables, columns, types) of the file's
-// tables and views and of the source's columns (see source_layout.h).
-SEXP source_columns(SEXP pDbPath, SEXP pSourceTable);
+// tables and views and of the source's columns (see source_layout.h), read
+// waiting at most pLockWait seconds for a lock.
+SEXP source_columns(SEXP pDbPath, SEXP pSourceTable, SEXP pLockWait);
 // The .Call routine of the R function source_survey: the counts of one pass
 // over the source, as a named list.
 SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,
@@ -94,14 +102,16 @@ int expand_callback(void* data, int argc, char** argv, char** col_names);
 // their names plain in the library.
 
 // Drops and recreates the output table, with rid and the position column of
-// the given declared types. On failure it closes the connection and throws
-// expansion_error, which the entry point turns into an R error.
+// the given declared types, and its running id and rid under the names given.
+// On failure it closes the connection and throws expansion_error, which the
+// entry point turns into an R error.
 void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::string& pos_col, const std::list<std::string>& copy_cols,
                          const std::list<std::string>& copy_types,
                          const std::list<std::string>& exp_cols, bool verbose,
                          const std::string& rid_type = "INTEGER",
                          const std::string& pos_type = "INTEGER",
+                         const std::string& id_col = "id", const std::string& rid_col = "rid",
                          const std::string& days_col = "");
 
 // Prepares the INSERT of one output row into stmt: parameters ?1 id, ?2 rid,
@@ -112,6 +122,8 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
                               std::list<std::string> exp_cols, bool verbose,
+                              const std::string& id_col = "id",
+                              const std::string& rid_col = "rid",
                               const std::string& days_col = "");
 
 }

@@ -17,6 +17,7 @@ struct cli_call {
     void (*action)(cli_call&);
     SEXP bar;
     double value;
+    const char* text;
 };
 
 void run_action(void* data) {
@@ -25,8 +26,8 @@ void run_action(void* data) {
 }
 
 // True when cli did what was asked.
-bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0) {
-    cli_call call{action, bar, value};
+bool call_cli(void (*action)(cli_call&), SEXP bar, double value = 0, const char* text = "") {
+    cli_call call{action, bar, value, text};
     return r_guarded(run_action, &call);
 }
 
@@ -44,12 +45,21 @@ void create(cli_call& call) {
 
 void set_bar(cli_call& call) { cli_progress_set(call.bar, call.value); }
 
+// The status alone in the line, then the bar again, each drawn at once. cli
+// puts the status into the line as a value, never reading it as a template,
+// so that a table's name cannot run code.
+void set_status(cli_call& call) {
+    cli_progress_set_status(call.bar, call.text);
+    cli_progress_set_format(call.bar, "%s", call.text[0] != '\0' ? "{cli::pb_status}" : bar_format);
+    cli_progress_update(call.bar, -1, 0, 1);
+}
+
 void finish_bar(cli_call& call) { cli_progress_done(call.bar); }
 
 }  // namespace
 
 r_progress_bar::r_progress_bar(double total) : bar_(R_NilValue) {
-    cli_call call{create, R_NilValue, total};
+    cli_call call{create, R_NilValue, total, ""};
     // Without a bar (cli failed, or the user interrupted) the members do nothing.
     r_guarded(run_action, &call);
     bar_ = call.bar;
@@ -60,6 +70,11 @@ r_progress_bar::~r_progress_bar() { finish(); }
 void r_progress_bar::update(double done) {
     if (bar_ == R_NilValue || !CLI_SHOULD_TICK) return;
     if (!call_cli(set_bar, bar_, done)) finish();
+}
+
+void r_progress_bar::show_status(const std::string& status) {
+    if (bar_ == R_NilValue) return;
+    if (!call_cli(set_status, bar_, 0, status.c_str())) finish();
 }
 
 void r_progress_bar::finish() {

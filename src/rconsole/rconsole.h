@@ -2,7 +2,8 @@
 #define QUORVANE_RCONSOLE_RCONSOLE_H
 
 #include <memory>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 // Prints text on the R console with one Rprintf("%s", text). R may notice a
@@ -52,33 +53,71 @@ public:
     // costs one test of cli's flag.
     void update(double done);
 
+    // Shows status instead of the bar at once, before cli would show the
+    // bar, for a phase that moves no positions; "" shows the bar again.
+    void show_status(const std::string& status);
+
 private:
     void finish();
     SEXPREC* bar_;
 };
 
-// A string buffer that hands its pending text to the R console, in one piece,
+// A stream buffer that hands its pending text to the R console, in one piece,
 // whenever it is synchronised (each flush of its stream, and its destruction).
-// Plain writes only gather text.
+// Plain writes only gather text; by_line, each line is handed on as soon as
+// it is complete, so that it reaches the console in its place among the
+// lines printed otherwise, and a line never in pieces. It has no put area:
+// every write passes through overflow or xsputn.
 template <class charT, class traits = std::char_traits<charT> >
-class rbuf : public std::basic_stringbuf<charT, traits, std::allocator<charT> > {
+class rbuf : public std::basic_streambuf<charT, traits> {
+    using text = std::basic_string<charT, traits>;
+    using int_type = typename traits::int_type;
+
 public:
-    rbuf() = default;
+    explicit rbuf(bool by_line = false) : by_line_(by_line) {}
     ~rbuf() override { sync(); }
 
     int sync() override {
-        r_print(this->str());
-        this->str(std::basic_string<charT, traits>());
+        r_print(pending_);
+        pending_.clear();
         return 0;
     }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits::eq_int_type(c, traits::eof())) return traits::not_eof(c);
+        const charT character = traits::to_char_type(c);
+        pending_ += character;
+        if (by_line_ && traits::eq(character, charT('\n'))) print_lines();
+        return c;
+    }
+
+    std::streamsize xsputn(const charT* s, std::streamsize n) override {
+        pending_.append(s, static_cast<typename text::size_type>(n));
+        if (by_line_) print_lines();
+        return n;
+    }
+
+private:
+    // Hands on the text up to its last line end and keeps the rest.
+    void print_lines() {
+        const typename text::size_type end = pending_.rfind(charT('\n'));
+        if (end == text::npos) return;
+        r_print(pending_.substr(0, end + 1));
+        pending_.erase(0, end + 1);
+    }
+
+    text pending_;
+    bool by_line_;
 };
 
 // An output stream whose text reaches the R console at each flush and when it
-// is destroyed. It owns its rbuf.
+// is destroyed, and by_line at each line end too. It owns its rbuf.
 template <class charT, class traits = std::char_traits<charT> >
 class basic_rostream : public std::basic_ostream<charT, traits> {
 public:
-    basic_rostream() : std::basic_ostream<charT, traits>(new rbuf<charT, traits>()) {}
+    explicit basic_rostream(bool by_line = false)
+        : std::basic_ostream<charT, traits>(new rbuf<charT, traits>(by_line)) {}
     ~basic_rostream() override { delete this->rdbuf(); }
 };
 

@@ -14,6 +14,10 @@ std::string quote_identifier(const std::string& name) {
     return quoted;
 }
 
+std::string name_in_sql(const std::string& name, const char* plain) {
+    return name == plain ? name : quote_identifier(name);
+}
+
 bool same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -32,7 +32,8 @@ public:
     static const std::string JRNL_WAL;
     static const std::string JRNL_OFF;
 
-    // How long one wait for a lock held by another connection may last.
+    // How long one wait for a lock held by another connection may last, unless
+    // lock_wait_ms says otherwise.
     static const int BUSY_TIMEOUT_MS = 5000;
     // SQLite's virtual machine calls the progress check every PROGRESS_STEPS
     // steps, a fraction of a millisecond of work; the check asks stop_waiting
@@ -56,6 +57,12 @@ public:
     // the last question, while a statement runs; true ends the wait or the
     // statement at once (a user interrupt, say). Null: nothing is ever cut short.
     bool (*stop_waiting)();
+    // The longest wait for a lock (BUSY_TIMEOUT_MS unless set).
+    std::int64_t lock_wait_ms;
+    // The synchronous level that set_sync last set (-1 before it did); with
+    // log_sync_once, set_sync logs a level only when it differs from it.
+    int sync_level;
+    bool log_sync_once;
     // A lock wait ran out of time, or stop_waiting ended one. SQLite does not
     // report every such failure (a cache spill that cannot lock is silent), so
     // a caller that must not go on without its lock checks these.
@@ -104,7 +111,7 @@ public:
 
     // Replaces SQLite's plain busy timeout, which can neither be cut short nor
     // tell anyone that it gave up: waits in short sleeps, BUSY_TIMEOUT_MS at
-    // most per wait, asking stop_waiting between the sleeps.
+    // most per wait (lock_wait_ms), asking stop_waiting between the sleeps.
     void install_lock_wait();
     // Lets stop_waiting end any statement, however long SQLite works on it
     // (a sort, a search, a cache spill).

@@ -34,7 +34,7 @@ int sqlite_con::wait_for_lock(void* data, int tries) {
         con.lock_wait_stopped = true;
         return 0;
     }
-    const std::int64_t left = con.wait_started_ms + BUSY_TIMEOUT_MS - now;
+    const std::int64_t left = con.wait_started_ms + con.lock_wait_ms - now;
     if (left <= 0) {
         con.lock_wait_expired = true;
         return 0;

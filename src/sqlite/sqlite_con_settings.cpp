@@ -41,7 +41,11 @@ bool sqlite_con::set_sync(const int& level) {
                        "[sqlite_con] set_sync ERROR:")) {
         return false;
     }
-    if (verbose) log_stream << "[sqlite_con] Synchronous status: " << level << ".\n";
+    const bool repeated = level == sync_level;
+    sync_level = level;
+    if (verbose && !(repeated && log_sync_once)) {
+        log_stream << "[sqlite_con] Synchronous status: " << level << ".\n";
+    }
     return true;
 }
 

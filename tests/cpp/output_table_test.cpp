@@ -46,6 +46,20 @@ TEST_F(OutputTable, IsRecreatedWithItsColumnsInOrderAndSaysSoWhenVerbose) {
     EXPECT_EQ(db.query("SELECT count(*) FROM out"), std::vector<std::string>{"0"});
 }
 
+TEST_F(OutputTable, IdColumnsTakeTheNamesGivenQuotedWhereTheyAreNotTheDefaults) {
+    create_output_table(con, "out", "pos", {"id"}, {"TEXT"}, one_exp, false, "INTEGER", "INTEGER",
+                        "row \"n\"", "source_id");
+    EXPECT_EQ(db.query("SELECT name, type, pk FROM pragma_table_info('out')"),
+              (std::vector<std::string>{"row \"n\"|INTEGER|1", "source_id|INTEGER|0",
+                                        "pos|INTEGER|0", "id|TEXT|0", "amt|REAL|0"}));
+    sqlite_stmt stmt(con);
+    prepare_insert_statement(stmt, "out", "pos", {"id"}, one_exp, true, "row \"n\"", "source_id");
+    EXPECT_EQ(take_console_text(),
+              "[expand_table] SQL: 'INSERT INTO \"out\" (\"row \"\"n\"\"\", \"source_id\", "
+              "\"pos\", \"id\", \"amt\") VALUES (?, ?, ?, ?, ?);'\n");
+    EXPECT_EQ(stmt.stmt_status, sqlite_stmt::STMT_PREPARED);
+}
+
 TEST_F(OutputTable, FailuresCloseTheConnectionAndThrowTheirMessage) {
     struct failure {
         std::string out_table;

@@ -45,6 +45,19 @@ TEST_F(RConsoleStream, DirectConsoleLinesComeBeforePendingText) {
     EXPECT_EQ(take_console_text(), "direct line\nlog line\n");
 }
 
+TEST_F(RConsoleStream, ByLineEachCompleteLineIsPrintedInItsPlaceAndNeverInPieces) {
+    {
+        basic_rostream<char> stream(true);
+        stream << "[a] " << 1 << " of " << 2;
+        Rprintf("%s", "direct line\n");
+        stream << '\n' << "[b] two\n[c] th";
+        stream << "ree\n" << "[d] pending";
+        EXPECT_EQ(take_console_writes(),
+                  (writes{"direct line\n", "[a] 1 of 2\n", "[b] two\n", "[c] three\n"}));
+    }
+    EXPECT_EQ(take_console_writes(), writes{"[d] pending"});
+}
+
 TEST_F(RConsoleStream, TextIsPrintedAsItStandsUpToAnyNul) {
     basic_rostream<char> stream;
     stream << "100% %s %d\n" << std::flush;

@@ -106,6 +106,22 @@ TEST(SqliteConSettings, RefusedSettingIsLoggedAndFlushedWhateverTheVerbosity) {
     }
 }
 
+TEST(SqliteConSettings, LogSyncOnceLogsALevelOnlyWhenItChanges) {
+    test_db db;
+    for (bool once : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "log_sync_once " << once);
+        logged_con lc(db.path(), 1);
+        lc.con.log_sync_once = once;
+        for (int level : {2, 2, 0, 0, 2}) EXPECT_TRUE(lc.con.set_sync(level));
+        EXPECT_TRUE(lc.con.close());
+        const std::string two = "[sqlite_con] Synchronous status: 2.\n";
+        const std::string zero = "[sqlite_con] Synchronous status: 0.\n";
+        EXPECT_EQ(lc.log.text(), (once ? two + zero + two : two + two + zero + zero + two + two) +
+                                     "[sqlite_con] Journal mode: DELETE\n"
+                                     "[sqlite_con] Database connection closed.\n");
+    }
+}
+
 TEST(SqliteConSettings, CloseRestoresFullSyncAndTheDeleteJournal) {
     test_db db("CREATE TABLE t (id);");
     logged_con c(db.path(), 1);

@@ -19,6 +19,15 @@ read_sql <- function(path, sql) {
   DBI::dbGetQuery(con, sql)
 }
 
+# What the file holds, table by table, for "nothing changed".
+file_state <- function(path) {
+  schema <- read_sql(path, "SELECT type, name, sql FROM sqlite_master ORDER BY name")
+  tables <- schema[schema$type == "table", ]
+  list(schema = schema, rows = lapply(setNames(tables$name, tables$name), function(name) {
+    read_sql(path, sprintf('SELECT * FROM "%s"', name))
+  }))
+}
+
 table_names <- function(path) {
   read_sql(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")$name
 }

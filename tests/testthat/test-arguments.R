@@ -76,6 +76,11 @@ test_that("the R function names each wrong argument as the caller wrote it, befo
     list(list(id_col = ""), name_message("id_col", "an empty string")),
     list(list(id_col = c("id", "key")), name_message("id_col", "a character vector of length 2")),
     list(list(id_col = NULL), name_message("id_col", "`NULL`")),
+    list(list(out_id_col = NA), name_message("out_id_col", "`NA`")),
+    list(list(rid_col = c("a", "b")), name_message("rid_col", "a character vector of length 2")),
+    list(list(lock_wait = -1), "`lock_wait` must be a number of seconds, zero or more, not a number."),
+    list(list(lock_wait = NA_real_), "`lock_wait` must be a number of seconds, zero or more, not `NA`."),
+    list(list(lock_wait = "5"), "`lock_wait` must be a number of seconds, zero or more, not a string."),
     # Two output columns of one name, in SQLite's folding of letter case.
     list(list(pos_col = "id"), paste("`pos_col` names the column 'id', which the output table has",
                                      "for its running id; each output column needs a name of its own.")),
@@ -175,7 +180,7 @@ test_that("the entry point's verbose accepts NA and integers; only the first ele
     expect_output(expand_native(path, verbose = verbose), "[expand_table] Finished.", fixed = TRUE)
   }
   expect_silent(expand_native(path, verbose = c(0L, 1L)))
-  expect_output(expand(path, verbose = TRUE), "[expand_table] Finished.", fixed = TRUE)
+  expect_output(expand(path, verbose = TRUE), "[expand_table] Finished: 3 rows written", fixed = TRUE)
   expect_silent(expand(path, verbose = FALSE))
 })
 

@@ -108,7 +108,9 @@ test_that("bulk prints its insert once, in its one-row form, and the number of m
   runs <- lapply(c("rows", "bulk writer"), function(method) {
     copy <- withr::local_tempfile(fileext = ".sqlite")
     file.copy(path, copy)
-    utils::capture.output(expand_with(copy, method, verbose = 1L))
+    # The last line's seconds differ from run to run.
+    output <- utils::capture.output(expand_with(copy, method, verbose = 1L))
+    sub(" in [0-9.]+ s\\.$", " in _ s.", output)
   })
   bulk_lines <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",

@@ -253,19 +253,19 @@ test_that("digits round the parts so that they sum exactly, each within a unit o
 test_that("expansion_size() counts what expand_table() writes and skips; max_rows stops a run", {
   path <- numbers_db(c("(1, 1, 5, 10)", "(2, 3, 3, 6)", "(3, 7, 6, 1)", "(4, NULL, 4, 8)",
                        "(5, 2, NULL, 9)", "(6, 20, 30, 5)"))
-  # The widest range there is.
-  run_sql(path, "INSERT INTO src VALUES (7, -9223372036854775807 - 1, 9223372036854775807, 1)")
+  # A range of 2^62 + 1 positions, which a table has ids for.
+  run_sql(path, "INSERT INTO src VALUES (7, 0, 4611686018427387904, 1)")
   expect_identical(
     expansion_size(path, "src", "b", "e", closed = "left", window = c(2, 4)),
     data.frame(source_rows = 7, output_rows = 3 + 2 + 3 + 3, null_bound_rows = 0,
                inverted_rows = 1, empty_rows = 1, outside_window_rows = 1))
-  expect_identical(expansion_size(path, "src", "b", "e")$output_rows, 5 + 1 + 11 + 2^64)
+  expect_identical(expansion_size(path, "src", "b", "e")$output_rows, 5 + 1 + 11 + 2^62 + 1)
   before <- tools::md5sum(path)
   for (method in c("rows", "bulk")) {
     started <- Sys.time()
     expect_error(expand_table(path, "src", "out", "b", "e", "pos", exp_cols = "amt",
                               max_rows = 1e5, method = method),
-                 "more than max_rows = 100000 rows; nothing was changed", fixed = TRUE,
+                 "more than max_rows = 100000 rows; nothing was changed",
                  class = "quorvane_size_error")
     expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
   }

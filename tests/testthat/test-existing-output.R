@@ -9,14 +9,6 @@ expanded_db <- function(env = parent.frame()) {
   path
 }
 
-# What the file holds, table by table, for "nothing changed".
-file_state <- function(path) {
-  tables <- read_sql(path, "SELECT name, sql FROM sqlite_master ORDER BY name")
-  list(schema = tables, rows = lapply(setNames(tables$name, tables$name), function(name) {
-    read_sql(path, sprintf('SELECT * FROM "%s"', name))
-  }))
-}
-
 test_that("an existing out_table is refused unless overwrite or append is TRUE, and stays as it was", {
   exists <- function(name) {
     sprintf(paste("out_table '%s' already exists; use overwrite = TRUE to replace it or",

@@ -117,9 +117,13 @@ test_that("names with blanks, double quotes, per-cent signs and non-ASCII letter
   expect_equal(out[["Betrag €"]], c(2, 2))
 })
 
-test_that("an empty source table or one without any non-empty range gives 0", {
+test_that("an empty source gives 0; one without a non-empty range only through the entry point", {
   path <- source_db(c("(1, 5, 4, 'x', 1)"))
-  expect_warning(expect_identical(expand(path), 0L), paste(
+  expect_error(expand(path), paste(
+    "the source has 1 row and it does not expand (1 with a last position before the first);",
+    "nothing was changed."), fixed = TRUE, class = "quorvane_source_error")
+  expect_false("out" %in% table_names(path))
+  expect_warning(expect_identical(expand_native(path), 0L), paste(
     "[expand_table] 1 source rows have a last position before their first and were skipped."),
     fixed = TRUE)
   run_sql(path, "DELETE FROM src")

@@ -53,8 +53,9 @@ test_that("an interrupt stops a long run, rolls it back and leaves R running", {
       expect_true(all(c(query_failure, "[sqlite_con] Database transaction rolled back.",
                         "[sqlite_con] Database connection closed.") %in% result$value$output),
                   info = info)
-      expect_false(any(c("[expand_table] Finished.", "[sqlite_con] Database transaction committed.")
-                       %in% result$value$output), info = info)
+      expect_false(any(startsWith(result$value$output, "[expand_table] Finished")), info = info)
+      expect_false("[sqlite_con] Database transaction committed." %in% result$value$output,
+                   info = info)
     } else {
       # Quiet: nothing on the console, the interrupt says it all.
       expect_equal(result$value$output, character(), info = info)

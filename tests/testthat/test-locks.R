@@ -109,6 +109,26 @@ test_that("a lock held beyond the wait ends the run with the lock message, nothi
   }
 })
 
+test_that("lock_wait sets how long the run and its look at the file wait for a lock", {
+  skip_under_valgrind()
+  message <- paste("[expand_table] The database stayed locked by another connection for",
+                   "more than 0.25 s; nothing was changed.")
+  # BEGIN EXCLUSIVE stops the look at the file's tables, BEGIN IMMEDIATE the run's write lock.
+  for (sql in c("BEGIN EXCLUSIVE", "BEGIN IMMEDIATE")) {
+    for (method in c("rows", "bulk")) {
+      info <- paste(sql, method)
+      path <- locked_db()
+      before <- user_data(path)
+      run <- while_locked(path, sql, 60, function() expand(path, method = method, lock_wait = 0.25))
+      expect_true(run$held, info = info)
+      expect_equal(run$error, message, info = info)
+      expect_true("quorvane_lock_error" %in% run$error_class, info = info)
+      expect_equal(user_data(path), before, info = info)
+      expect_false(file.exists(journal(path)), info = info)
+    }
+  }
+})
+
 test_that("a lock released within the busy timeout only delays the run", {
   skip_under_valgrind()
   for (sql in list("BEGIN IMMEDIATE", c("BEGIN", "SELECT count(*) FROM src"))) {

@@ -21,7 +21,7 @@ test_that("a time limit reached during a verbose run ends it with its own error,
     setTimeLimit()
     expect_equal(outcome$value, "error: reached elapsed time limit", info = run)
     expect_true("[sqlite_con] Database transaction rolled back." %in% outcome$output, info = run)
-    expect_false("[expand_table] Finished." %in% outcome$output, info = run)
+    expect_false(any(startsWith(outcome$output, "[expand_table] Finished")), info = run)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
                  info = run)
     expect_equal(source_digest(path), digest, info = run)

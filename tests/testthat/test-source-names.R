@@ -61,6 +61,27 @@ test_that("a table's row id may stand for a range bound, and a listing stops aft
                fixed = TRUE)
 })
 
+test_that("generated columns of the source are columns like the others, with either method", {
+  path <- local_db(c(
+    paste("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, amt REAL,",
+          "x TEXT GENERATED ALWAYS AS ('g' || id) VIRTUAL,",
+          "half REAL GENERATED ALWAYS AS (amt / 2) STORED)"),
+    "INSERT INTO src (id, b, e, amt) VALUES (1, 3, 4, 30), (2, 7, 7, 8)"))
+  before <- read_sql(path, "SELECT * FROM src")
+  for (method in c("rows", "bulk")) {
+    expect_identical(expand(path, copy_types = NULL, exp_cols = c("amt", "half"),
+                            method = method), 3L, info = method)
+    expect_equal(out_rows(path), data.frame(id = 1:3, rid = c(1L, 1L, 2L), pos = c(3L, 4L, 7L),
+                                            x = c("g1", "g1", "g2"), amt = c(15, 15, 8),
+                                            half = c(7.5, 7.5, 4)), info = method)
+    expect_equal(read_sql(path, "PRAGMA table_info(out)")$type[4], "TEXT", info = method)
+  }
+  expect_equal(read_sql(path, "SELECT * FROM src"), before)
+  expect_equal(integrity(path), "ok")
+  expect_error(expand(path, copy_cols = "y", copy_types = NULL),
+               "has no column 'y' (columns: id, b, e, amt, x, half)", fixed = TRUE)
+})
+
 test_that("without copy_types each copy column keeps the type that the source declares", {
   path <- local_db(c(
     "CREATE TABLE src (id INTEGER, b INT, e INT, label VARCHAR(20), price DECIMAL(10, 2), code, n BIGINT, amt REAL)",

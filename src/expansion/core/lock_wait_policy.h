@@ -3,8 +3,11 @@
 
 #include "sqlite/sqlite_con.h"
 
-// The run's one message for a lock that another connection held too long.
-extern const char* const lock_timeout_message;
+#include <string>
+
+// The run's one message for a lock that another connection held longer than
+// con waits.
+std::string lock_timeout_message(const sqlite::sqlite_con& con);
 
 // Throws run_interrupted when the user ended a lock wait or a statement, and
 // expansion_error with lock_timeout_message when a wait ran out of time;

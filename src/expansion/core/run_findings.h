@@ -45,8 +45,10 @@ struct run_findings {
     // Filled by the rows method's pass only, in the order of the columns.
     std::vector<copy_column_findings> copy_columns;
     std::vector<expansion_column_findings> expansion_columns;
-    // Positions whose insert failed.
+    // Positions whose insert failed, and those whose insert SQLite reports as
+    // no change: a trigger's RAISE(IGNORE) dropped them.
     std::uint64_t failed_inserts = 0;
+    std::uint64_t ignored_rows = 0;
     // The first lines that the log shows of failed inserts and skipped rows,
     // for a warning that stands in for the log.
     std::vector<std::string> reports;

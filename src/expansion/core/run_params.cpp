@@ -2,6 +2,7 @@
 
 #include "expansion/core/expansion_error.h"
 #include "expansion/values/declared_type.h"
+#include "expansion/values/sql_affinity.h"
 #include "expansion/values/sql_type_name.h"
 #include "sqlite/quote_identifier.h"
 
@@ -33,4 +34,11 @@ std::string position_type(const run_params& params) {
     // Days that R's Date columns became keep the type under which RSQLite
     // reads them back as dates.
     return sqlite::same_name(params.begin_type, "DATE") ? params.begin_type : "INTEGER";
+}
+
+void read_declared_position_kind(run_params& params) {
+    if (!params.checked_values || !params.first_row_id.empty()) return;
+    params.positions = column_affinity(params.begin_type) == affinity::text
+                           ? position_kind::iso_days
+                           : position_kind::numbers;
 }

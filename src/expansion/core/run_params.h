@@ -1,8 +1,11 @@
 #ifndef QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 #define QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 
+#include "expansion/core/append_target.h"
 #include "expansion/values/calendar_period.h"
+#include "sqlite/sqlite_con.h"
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -46,6 +49,10 @@ struct run_params {
     // The R function when quiet: the log's reports of failed inserts and
     // skipped rows go into the warning instead of onto the console.
     bool reports_in_warning = false;
+    // The R function's log: each line on the console when it happens (the
+    // entry point's log arrives when the run ends), each setting once, the
+    // source query only when it is what runs.
+    bool live_log = false;
     // PRAGMA synchronous during the run (0 off, 2 full), and the run's page
     // cache in KiB (0: SQLite's own).
     int synchronous = 0;
@@ -56,6 +63,11 @@ struct run_params {
     // the type rid is declared with.
     std::string id_col = "id";
     std::string rid_type = "INTEGER";
+    // The output table's names for its running id and for the source's ids.
+    std::string out_id_col = "id";
+    std::string rid_col = "rid";
+    // How long one wait for a lock held by another connection may last.
+    std::int64_t lock_wait_ms = sqlite::sqlite_con::BUSY_TIMEOUT_MS;
     // The begin column's declared type: the position column's, when the
     // positions are dates or the type is DATE.
     std::string begin_type;
@@ -90,6 +102,8 @@ struct run_params {
     // the other kind.
     position_kind positions = position_kind::numbers;
     std::string first_row_id;
+    // Set by the append check: the existing output table that the run adds to.
+    append_target target;
 };
 
 // Whether an output row's values depend on more than its source row: each
@@ -100,6 +114,11 @@ inline bool varying_values(const run_params& params) {
 
 // The position column's declared type in the output table.
 std::string position_type(const run_params& params);
+
+// For a source without a row that has both bounds, where read_position_kind
+// finds nothing: the positions are days when the begin column declares a type
+// of TEXT affinity, as the bounds that such a column holds expand as dates only.
+void read_declared_position_kind(run_params& params);
 
 // Refuses, with expansion_error, parameters that would destroy the source table
 // or let a type text rewrite the CREATE TABLE statement.

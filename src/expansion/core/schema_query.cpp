@@ -2,12 +2,16 @@
 
 #include "sqlite/statement_handle.h"
 
-int schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
-                int columns, std::vector<std::vector<std::string>>& rows) {
+int schema_rows(sqlite::sqlite_con& con, const std::string& sql,
+                const std::vector<std::string>& texts, int columns,
+                std::vector<std::vector<std::string>>& rows) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
     if (result != SQLITE_OK) return result;
-    sqlite3_bind_text(stmt.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        sqlite3_bind_text(stmt.get(), static_cast<int>(i) + 1, texts[i].data(),
+                          static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+    }
     while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         std::vector<std::string> row;
         for (int i = 0; i < columns; ++i) {
@@ -21,6 +25,6 @@ int schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::stri
 
 bool schema_has(sqlite::sqlite_con& con, const std::string& sql, const std::string& name) {
     std::vector<std::vector<std::string>> rows;
-    schema_rows(con, sql, name, 0, rows);
+    schema_rows(con, sql, {name}, 0, rows);
     return !rows.empty();
 }

@@ -2,6 +2,7 @@
 
 #include "sqlite/quote_identifier.h"
 
+using sqlite::name_in_sql;
 using sqlite::quote_identifier;
 
 std::string source_query(const run_params& params) {
@@ -13,8 +14,7 @@ std::string source_query(const run_params& params) {
 
 std::string select_from_source(const std::string& table, const std::string& id_col,
                                const std::list<std::string>& columns) {
-    // The entry point's query keeps its text: id as a plain name.
-    std::string sql = "SELECT " + (id_col == "id" ? id_col : quote_identifier(id_col));
+    std::string sql = "SELECT " + name_in_sql(id_col, "id");
     for (const std::string& name : columns) sql += ", " + quote_identifier(name);
     return sql + " FROM " + quote_identifier(table) + ";";
 }

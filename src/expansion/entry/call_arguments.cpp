@@ -2,6 +2,8 @@
 
 #include "expansion/values/sql_type_name.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -16,7 +18,7 @@ std::list<std::string> elements(SEXP strings) {
     return list;
 }
 
-enum class option_kind { text, flag, number, window };
+enum class option_kind { text, flag, seconds, number, window };
 
 struct option_name {
     const char* name;
@@ -27,6 +29,9 @@ struct option_name {
 const option_name option_names[] = {
     {"id_col", option_kind::text},
     {"id_type", option_kind::text},
+    {"out_id_col", option_kind::text},
+    {"rid_col", option_kind::text},
+    {"lock_wait", option_kind::seconds},
     {"begin_type", option_kind::text},
     {"declared_copy_types", option_kind::flag},
     {"checked_values", option_kind::flag},
@@ -72,6 +77,7 @@ bool fits(SEXP value, option_kind kind) {
         return TYPEOF(value) == STRSXP && Rf_length(value) == 1 &&
                STRING_ELT(value, 0) != NA_STRING;
     }
+    if (kind == option_kind::seconds) return is_seconds(value);
     if (kind == option_kind::number) {
         return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !ISNAN(REAL(value)[0]);
     }
@@ -124,6 +130,16 @@ run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP
     return params;
 }
 
+bool is_seconds(SEXP value) {
+    return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !std::isnan(REAL(value)[0]) &&
+           REAL(value)[0] >= 0;
+}
+
+std::int64_t milliseconds(double seconds) {
+    const double year_ms = 365.0 * 24 * 3600 * 1000;
+    return static_cast<std::int64_t>(std::llround(std::min(seconds * 1000, year_ms)));
+}
+
 const char* run_options_error(SEXP pOptions) {
     if (TYPEOF(pOptions) != VECSXP) return "pOptions must be a list!";
     const SEXP names = Rf_getAttrib(pOptions, R_NamesSymbol);
@@ -154,6 +170,9 @@ void read_run_options(SEXP pOptions, run_params& params) {
         const bool flag = TYPEOF(value) == LGLSXP && LOGICAL(value)[0] != 0;
         const std::string text = TYPEOF(value) == STRSXP ? R_CHAR(STRING_ELT(value, 0)) : "";
         if (name == "id_col") params.id_col = text;
+        if (name == "out_id_col") params.out_id_col = text;
+        if (name == "rid_col") params.rid_col = text;
+        if (name == "lock_wait") params.lock_wait_ms = milliseconds(REAL(value)[0]);
         // Types that the source declares: always written in a form that is safe.
         if (name == "id_type") params.rid_type = writable_type_name(text);
         if (name == "begin_type") params.begin_type = writable_type_name(text);

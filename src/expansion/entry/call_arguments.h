@@ -4,6 +4,8 @@
 #include "expansion/core/run_params.h"
 #include "r_api.h"
 
+#include <cstdint>
+
 // The message of the first of the nine argument checks that fails, or null.
 // The R function's routine lets pCopyCol and pExpCol be empty (empty_columns).
 const char* argument_error(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol,
@@ -14,9 +16,16 @@ run_params read_run_params(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP
                            SEXP pVerbose);
 
 // The message of what is wrong with the settings of the R function's run (a
-// named list: id_col, id_type, begin_type as strings, declared_copy_types,
+// named list: id_col, id_type, out_id_col, rid_col, begin_type as strings,
+// lock_wait as seconds (a number, zero or more), declared_copy_types,
 // checked_values and keep_existing as TRUE or FALSE, each optional), or null.
 const char* run_options_error(SEXP pOptions);
+
+// A wait of a number of seconds, zero or more (Inf: without end).
+bool is_seconds(SEXP value);
+// Seconds as a connection's lock wait in milliseconds; a wait of a year or
+// more, or without end, is a year.
+std::int64_t milliseconds(double seconds);
 
 // Copies settings that passed run_options_error (or none: R_NilValue) into params; the declared
 // types (id_type, begin_type, and the copy types when declared_copy_types is

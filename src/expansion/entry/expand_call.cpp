@@ -7,7 +7,10 @@
 #include "expansion/entry/call_arguments.h"
 #include "rconsole/rconsole.h"
 
+#include "sqlite/clock_ms.h"
+
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +25,15 @@ SEXP count_vector(std::int64_t count) {
     }
     Rf_unprotect(1);
     return result;
+}
+
+// The last line of the R function's log.
+void print_finished(std::int64_t written, std::int64_t started_ms) {
+    char line[128];
+    std::snprintf(line, sizeof line, "[expand_table] Finished: %lld rows written in %.2f s.\n",
+                  static_cast<long long>(written),
+                  static_cast<double>(sqlite::now_ms() - started_ms) / 1000);
+    r_print(line);
 }
 
 }  // namespace
@@ -39,10 +51,14 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
     }
     r_take_interrupt();
 
+    const std::int64_t started_ms = sqlite::now_ms();
     char warning[message_size] = "";
     std::int64_t count = 0;
+    bool verbose = false;
     const entry_failure failure = catch_failure([&] {
         run_params params = read_run_params(pParams, pCopyCol, pCopyColTypes, pExpCol, pVerbose);
+        verbose = params.verbose;
+        params.live_log = options.r_function;
         params.progress = options.progress;
         set_method(params, options.method);
         params.append = options.append;
@@ -56,6 +72,7 @@ SEXP expand_call(SEXP pParams, SEXP pCopyCol, SEXP pCopyColTypes, SEXP pExpCol, 
         copy_message(warning, outcome.warning.c_str());
     });
     raise_failure(failure, options.r_function);
+    if (verbose && options.r_function) print_finished(count, started_ms);
     if (warning[0] != '\0') {
         if (options.r_function) {
             signal_warning(warning);

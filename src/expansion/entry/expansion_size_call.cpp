@@ -28,6 +28,7 @@ void count_sizes(const run_params& call, double (&sizes)[size_count]) {
     source_survey_counts counts;
     try {
         read_position_kind(con, params);
+        read_declared_position_kind(params);
         check_calendar(params);
         counts = survey_source(con, params);
     } catch (...) {

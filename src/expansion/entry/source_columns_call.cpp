@@ -1,3 +1,4 @@
+#include "expansion/entry/call_arguments.h"
 #include "expansion/entry/entry_failure.h"
 #include "expansion/expansion.h"
 #include "expansion/entry/source_layout.h"
@@ -19,16 +20,20 @@ SEXP strings(const std::vector<std::string>& texts) {
 // error (a condition with classes, for the R function) is raised from plain
 // memory after it, and R objects are made only once the reading has succeeded
 // and its connection is closed.
-extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable) {
+extern "C" SEXP source_columns(SEXP pDbPath, SEXP pSourceTable, SEXP pLockWait) {
     if (TYPEOF(pDbPath) != STRSXP || Rf_length(pDbPath) != 1 || TYPEOF(pSourceTable) != STRSXP ||
         Rf_length(pSourceTable) != 1) {
         Rf_error("%s", "source_columns: pDbPath and pSourceTable must be single strings!");
     }
+    if (!is_seconds(pLockWait)) {
+        Rf_error("%s", "source_columns: pLockWait must be a number of seconds, zero or more!");
+    }
+    const std::int64_t lock_wait_ms = milliseconds(REAL(pLockWait)[0]);
     // Empty until the reading succeeds, so the error below skips no allocation.
     source_layout layout;
     const entry_failure failure = catch_failure([&] {
         layout = read_source_layout(R_CHAR(STRING_ELT(pDbPath, 0)),
-                                    R_CHAR(STRING_ELT(pSourceTable, 0)));
+                                    R_CHAR(STRING_ELT(pSourceTable, 0)), lock_wait_ms);
     });
     raise_failure(failure, true);
 

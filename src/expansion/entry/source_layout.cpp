@@ -27,8 +27,10 @@ int add_table(void* data, int, char** values, char**) {
     });
 }
 
-// A row of PRAGMA table_info: cid, name, type, notnull, dflt_value, pk.
+// A row of PRAGMA table_xinfo: cid, name, type, notnull, dflt_value, pk, hidden. Generated
+// columns (hidden 2 and 3) are the table's own; hidden 1 marks a virtual table's hidden column.
 int add_column(void* data, int, char** values, char**) {
+    if (values[6] != nullptr && values[6][0] == '1' && values[6][1] == '\0') return 0;
     return sqlite::guarded_callback([&] {
         auto* layout = static_cast<source_layout*>(data);
         layout->columns.emplace_back(values[1] ? values[1] : "");
@@ -39,7 +41,8 @@ int add_column(void* data, int, char** values, char**) {
 
 }  // namespace
 
-source_layout read_source_layout(const std::string& db_path, const std::string& source_table) {
+source_layout read_source_layout(const std::string& db_path, const std::string& source_table,
+                                 std::int64_t lock_wait_ms) {
     // Opening and closing the file here would drop the locks that another SQLite
     // library in this process holds on it.
     check_file_not_shared(db_path);
@@ -49,6 +52,7 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
     // The connection's log is not shown: a failure reaches the caller as the error.
     std::ostringstream log;
     sqlite_con con(layout.file, log, 0);
+    con.lock_wait_ms = lock_wait_ms;
     // Read-write (SQLite falls back to reading a file it may not write), so
     // that a journal left by a crash is rolled back rather than refused.
     open_database(con, SQLITE_OPEN_READWRITE, true);
@@ -63,7 +67,7 @@ source_layout read_source_layout(const std::string& db_path, const std::string& 
         close_on_failure(con, "[expand_table] Could not read the tables of '" + db_path + "'");
     }
     const std::string columns_query =
-        "PRAGMA main.table_info(" + sqlite::quote_identifier(source_table) + ");";
+        "PRAGMA main.table_xinfo(" + sqlite::quote_identifier(source_table) + ");";
     // A view whose own query no longer works has no columns to list.
     if (!con.exec_callback(columns_query, add_column, &layout)) {
         check_lock_wait(con);

@@ -26,6 +26,10 @@ public:
     // the connection's.
     virtual bool run(const std::string& query) = 0;
 
+    // Whether run() reads the source with its query; false when one statement
+    // inside SQLite does the whole expansion.
+    virtual bool reads_query() const { return true; }
+
     // What run() counted, for the run's result, warning or error.
     expand_job job{};
 };

@@ -5,13 +5,8 @@
 #include "expansion/core/step_failure.h"
 #include "sqlite/statement_handle.h"
 
-namespace {
-
-// The rows of a query of the schema whose only parameter is name, each as the
-// texts of its first columns (NULL as ""). Throws expansion_error when SQLite
-// refuses the query and may_fail is false; returns false then otherwise.
 bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
-                 int columns, std::vector<std::vector<std::string>>& rows, bool may_fail = false) {
+                 int columns, std::vector<std::vector<std::string>>& rows, bool may_fail) {
     int result = SQLITE_OK;
     const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
     if (result == SQLITE_OK) {
@@ -31,6 +26,8 @@ bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::str
     check_lock_wait(con);
     throw expansion_error(sqlite_failure(con, "[expand_table] Output table check error!"));
 }
+
+namespace {
 
 // The virtual table whose shadow table name would be, by SQLite's own rule:
 // the name up to its last '_'; empty when no virtual table has that name.
@@ -82,6 +79,7 @@ old_output_dependents check_old_output(sqlite::sqlite_con& con, const std::strin
     old_output_dependents dependents;
     // Foreign keys may name a table that does not exist yet.
     if (!refuse_virtual(con, out_table)) return dependents;
+    dependents.exists = true;
     std::vector<std::vector<std::string>> rows;
     // Indexes that SQLite made for a constraint have no SQL: they are the table's own.
     schema_rows(con,

@@ -1,8 +1,12 @@
+#include "expansion/run/open_output_for_append.h"
+
 #include "expansion/core/expansion_error.h"
 #include "expansion/core/lock_wait_policy.h"
-#include "expansion/run/create_output_table.h"
-#include "expansion/run/open_output_for_append.h"
+#include "expansion/core/schema_query.h"
 #include "expansion/core/step_failure.h"
+#include "expansion/run/create_output_table.h"
+#include "expansion/run/read_append_target.h"
+#include "expansion/values/sql_affinity.h"
 #include "rconsole/rconsole.h"
 #include "sqlite/quote_identifier.h"
 #include "sqlite/statement_handle.h"
@@ -10,7 +14,6 @@
 #include <climits>
 #include <vector>
 
-using sqlite::quote_identifier;
 using sqlite::same_name;
 
 namespace {
@@ -24,11 +27,6 @@ struct column {
     bool key;
 };
 
-std::string text_column(sqlite3_stmt* stmt, int i) {
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
 // Throws, once the statement is gone, the failure of a read of the table.
 [[noreturn]] void read_failed(sqlite::sqlite_con& con, const std::string& out_table) {
     check_lock_wait(con);
@@ -39,18 +37,15 @@ std::string text_column(sqlite3_stmt* stmt, int i) {
 // The columns of table in schema ("main" or "temp"); none for a missing table.
 std::vector<column> table_columns(sqlite::sqlite_con& con, const char* schema,
                                   const std::string& table, const std::string& out_table) {
-    int result = SQLITE_OK;
-    const sqlite::statement_handle stmt = sqlite::prepare_statement(
-        con.db, "SELECT name, type, pk FROM pragma_table_info(?1, ?2);", result);
-    if (result != SQLITE_OK) read_failed(con, out_table);
-    sqlite3_bind_text(stmt.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(stmt.get(), 2, schema, -1, SQLITE_STATIC);
-    std::vector<column> columns;
-    while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        columns.push_back(column{text_column(stmt.get(), 0), text_column(stmt.get(), 1),
-                                 sqlite3_column_int(stmt.get(), 2) != 0});
+    std::vector<std::vector<std::string>> rows;
+    if (schema_rows(con, "SELECT name, type, pk FROM pragma_table_info(?1, ?2);",
+                    {table, schema}, 3, rows) != SQLITE_DONE) {
+        read_failed(con, out_table);
     }
-    if (result != SQLITE_DONE) read_failed(con, out_table);
+    std::vector<column> columns;
+    for (const std::vector<std::string>& row : rows) {
+        columns.push_back(column{row[0], row[1], row[2] != "0"});
+    }
     return columns;
 }
 
@@ -61,7 +56,7 @@ std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& param
         std::string("CREATE TEMP TABLE ") + scratch_table + " " +
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
                              params.exp_cols, params.rid_type, position_type(params),
-                             params.days_col) + ";";
+                             params.out_id_col, params.rid_col, params.days_col) + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         check_lock_wait(con);
         close_on_failure(con, "[expand_table] Create table error!");
@@ -74,15 +69,39 @@ std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& param
     return columns;
 }
 
+// rid's declared type may be another of the same affinity, or of another
+// numeric one: an INTEGER id (R's 1L) added to a REAL rid (R's 1) is the same number.
+bool same_rid_type(const std::string& a, const std::string& b) {
+    return same_name(a, b) || column_affinity(a) == column_affinity(b) ||
+           (converts_integer_text(a) && converts_integer_text(b));
+}
+
 bool same_columns(const std::vector<column>& a, const std::vector<column>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!same_name(a[i].name, b[i].name) || !same_name(a[i].type, b[i].type) ||
-            a[i].key != b[i].key) {
-            return false;
-        }
+        const bool same_type =
+            i == 1 ? same_rid_type(a[i].type, b[i].type) : same_name(a[i].type, b[i].type);
+        if (!same_name(a[i].name, b[i].name) || !same_type || a[i].key != b[i].key) return false;
     }
     return true;
+}
+
+// The columns that the run would create. A source with no row that tells
+// whether its positions are numbers or days fits a table of either kind:
+// params takes the kind of the existing table.
+std::vector<column> wanted_columns(sqlite::sqlite_con& con, run_params& params,
+                                   const std::vector<column>& existing) {
+    std::vector<column> wanted = run_columns(con, params);
+    if (!params.checked_values || !params.first_row_id.empty() || same_columns(existing, wanted)) {
+        return wanted;
+    }
+    const position_kind kind = params.positions;
+    params.positions =
+        kind == position_kind::iso_days ? position_kind::numbers : position_kind::iso_days;
+    std::vector<column> other = run_columns(con, params);
+    if (same_columns(existing, other)) return other;
+    params.positions = kind;
+    return wanted;
 }
 
 // "(id INTEGER PRIMARY KEY, rid INTEGER, ...)".
@@ -97,22 +116,13 @@ std::string describe(const std::vector<column>& columns) {
     return text + ")";
 }
 
-std::int64_t largest_id(sqlite::sqlite_con& con, const std::string& out_table) {
-    int result = SQLITE_OK;
-    const sqlite::statement_handle stmt = sqlite::prepare_statement(
-        con.db, "SELECT max(id) FROM main." + quote_identifier(out_table) + ";", result);
-    if (result != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) read_failed(con, out_table);
-    return sqlite3_column_int64(stmt.get(), 0);
-}
-
 }  // namespace
 
-bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
-                            std::int64_t& last_id) {
+bool open_output_for_append(sqlite::sqlite_con& con, run_params& params) {
     const std::vector<column> existing = table_columns(con, "main", params.out_table,
                                                        params.out_table);
     if (existing.empty()) return false;
-    const std::vector<column> wanted = run_columns(con, params);
+    const std::vector<column> wanted = wanted_columns(con, params, existing);
     if (!same_columns(existing, wanted)) {
         throw expansion_error("out_table '" + params.out_table +
                                   "' has other columns than this call writes: " +
@@ -121,7 +131,8 @@ bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
                                   "in the same order, with the same declared types.",
                               failure_kind::argument);
     }
-    last_id = largest_id(con, params.out_table);
+    params.target = read_append_target(con, params.out_table, params.out_id_col);
+    const std::int64_t last_id = params.target.last_id;
     // SQLite would pick ids at random beyond the largest one.
     if (last_id == INT64_MAX) {
         throw expansion_error("out_table '" + params.out_table +
@@ -131,6 +142,10 @@ bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
     if (params.verbose) {
         r_print("[expand_table] Adding to table '" + params.out_table + "' after id " +
                 std::to_string(last_id) + ".\n");
+        if (!params.target.numbering.empty()) {
+            r_print("[expand_table] Each id is written as a number: " + params.target.numbering +
+                    ".\n");
+        }
     }
     return true;
 }

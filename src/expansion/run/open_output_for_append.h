@@ -4,14 +4,12 @@
 #include "expansion/core/run_params.h"
 #include "sqlite/sqlite_con.h"
 
-#include <cstdint>
-
 // The run's output table when it adds to what is there: an existing one must
 // have exactly the columns (names, order, declared types, primary key) that
-// the run would create, or the run stops with expansion_error before
-// anything changed; last_id takes its largest id (0 when it has none).
+// the run would create, rid's type of the same affinity, or the run stops
+// with expansion_error before anything changed; params.target takes what the
+// table is (read_append_target), with its largest id (0 when it has none).
 // False, with nothing done, when there is no such table: the run creates it.
-bool open_output_for_append(sqlite::sqlite_con& con, const run_params& params,
-                            std::int64_t& last_id);
+bool open_output_for_append(sqlite::sqlite_con& con, run_params& params);
 
 #endif

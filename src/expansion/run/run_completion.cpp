@@ -46,6 +46,45 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
     }
 }
 
+void check_ids_left(const expand_job& job, const run_params& params) {
+    const std::uint64_t left = job.ids_left;
+    if (!job.ids_ran_out && static_cast<std::uint64_t>(job.row_count) <= left) return;
+    throw expansion_error("out_table '" + params.out_table + "' has " + std::to_string(left) +
+                              (left == 1 ? " id" : " ids") + " left after its largest id " +
+                              std::to_string(params.target.last_id) +
+                              ", fewer than this run writes; nothing was changed.",
+                          failure_kind::argument);
+}
+
+void refuse_run_without_rows(const expand_job& job, const run_params& params) {
+    if (!params.checked_values || job.row_count > 0) return;
+    const std::uint64_t nulls = job.findings.null_bound_rows;
+    const std::uint64_t inverted = job.findings.inverted_range_rows;
+    if (nulls + inverted == 0) return;
+    std::vector<std::string> reasons;
+    if (nulls > 0) reasons.push_back(std::to_string(nulls) + " with a NULL range bound");
+    if (inverted > 0) {
+        reasons.push_back(std::to_string(inverted) + " with a last position before the first");
+    }
+    const std::uint64_t rows = nulls + inverted;
+    throw expansion_error("the source has " + std::to_string(rows) +
+                              (rows == 1 ? " row and it does not expand (" :
+                                           " rows and none of them expands (") + reasons[0] +
+                              (reasons.size() > 1 ? ", " + reasons[1] : "") +
+                              "); nothing was changed.",
+                          failure_kind::source);
+}
+
+void check_file_in_place(sqlite::sqlite_con& con, const std::string& db_path) {
+    int moved = 0;
+    if (sqlite3_file_control(con.db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK ||
+        moved == 0) {
+        return;
+    }
+    throw expansion_error("[expand_table] The database file '" + db_path +
+                          "' was moved or deleted during the run; nothing was changed.");
+}
+
 void commit_run(sqlite::sqlite_con& con) {
     if (con.commit()) return;
     check_lock_wait(con);

@@ -2,6 +2,7 @@
 #define QUORVANE_EXPANSION_RUN_RUN_COMPLETION_H
 
 #include "expansion/expansion.h"
+#include "expansion/core/run_params.h"
 
 #include <string>
 
@@ -13,6 +14,23 @@
 // all attempted in vain.
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error);
+
+// Throws expansion_error, an argument error, when the rows of the run needed
+// more ids after the largest id of the table it adds to than the table has
+// left: a method stops at the first row without one, and one statement would
+// have let SQLite pick ids at random.
+void check_ids_left(const expand_job& job, const run_params& params);
+
+// For the R function: throws expansion_error, a source error, when the source
+// has rows and none of them expands, which would leave the output without
+// rows (or replace the old one by an empty table); the counts say why.
+void refuse_run_without_rows(const expand_job& job, const run_params& params);
+
+// Throws expansion_error when the file that the run writes to was renamed,
+// deleted or replaced since the run opened it, as SQLite sees it: the rows
+// would be committed to a file that nobody finds under its name, and in WAL
+// mode the log would be paired with whatever file now has it.
+void check_file_in_place(sqlite::sqlite_con& con, const std::string& db_path);
 
 // Commits the run. A failed commit throws, for the run to close the
 // connection (which rolls back) once the method's statements are gone:

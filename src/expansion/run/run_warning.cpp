@@ -57,6 +57,12 @@ std::string run_warning(const run_findings& findings, std::int64_t attempted_row
                         std::to_string(attempted_rows) +
                         " attempted rows were not inserted");
     }
+    if (findings.ignored_rows > 0) {
+        parts.push_back(std::to_string(findings.ignored_rows) + " of " +
+                        std::to_string(attempted_rows) +
+                        " attempted rows were not written: a trigger of the output table "
+                        "ignored them");
+    }
     if (findings.null_bound_rows > 0) {
         parts.push_back(std::to_string(findings.null_bound_rows) +
                         " source rows with a NULL range bound were skipped");

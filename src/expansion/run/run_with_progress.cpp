@@ -12,11 +12,10 @@ struct bar_of_job {
 
 }  // namespace
 
-bool run_with_progress(expansion_method& method, const std::string& query, bool progress,
-                       double total) {
-    if (!progress) return method.run(query);
-    r_progress_bar bar(total);
+bool run_with_progress(expansion_method& method, const std::string& query,
+                       std::unique_ptr<r_progress_bar> bar) {
+    if (!bar) return method.run(query);
     const bar_of_job shown{method.job};
-    method.job.progress = &bar;
+    method.job.progress = bar.get();
     return method.run(query);
 }

@@ -69,20 +69,23 @@ public:
         : text_read_(params.method == method_kind::rows),
           counts_(counts),
           reader_(params, counts.findings),
-          exp_values_(params.exp_cols.size()) {
-        row_.size_expansions(params.exp_cols.size());
-    }
+          exp_values_(params.exp_cols.size()) {}
 
     void survey_row(sqlite3_stmt* stmt) {
         ++counts_.source_rows;
         run_findings& findings = counts_.findings;
+        // Each value is fetched once: every column call costs a full API entry.
         int column = 3;
+        for (std::size_t i = 0; i < exp_values_.size(); ++i) {
+            exp_values_[i] = sqlite3_column_value(
+                stmt, column + static_cast<int>(findings.copy_columns.size() + i));
+        }
         if (text_read_) {
             for (copy_column_findings& copy : findings.copy_columns) {
                 survey_copy_value(sqlite3_column_value(stmt, column++), copy);
             }
-            for (expansion_column_findings& expansion : findings.expansion_columns) {
-                survey_expansion_value(sqlite3_column_value(stmt, column++), expansion);
+            for (std::size_t i = 0; i < exp_values_.size(); ++i) {
+                survey_expansion_value(exp_values_[i], findings.expansion_columns[i]);
             }
         }
         sqlite3_value* const id = sqlite3_column_value(stmt, 0);
@@ -96,12 +99,12 @@ public:
             ++counts_.null_bound_rows;
             return;
         }
-        const int exp_first = 3 + static_cast<int>(findings.copy_columns.size());
-        for (std::size_t i = 0; i < exp_values_.size(); ++i) {
-            exp_values_[i] = sqlite3_column_value(stmt, exp_first + static_cast<int>(i));
+        if (!reader_.check_row(id, first, last, exp_values_.data(), exp_values_.size(), range_)) {
+            refused();
         }
-        if (!reader_.read_row(id, first, last, exp_values_.data(), row_)) refused();
-        if (row_.first <= row_.last) counts_.positions += range_positions(row_.first, row_.last);
+        if (range_.first <= range_.last) {
+            counts_.positions += range_positions(range_.first, range_.last);
+        }
     }
 
 private:
@@ -113,7 +116,8 @@ private:
     source_survey_counts& counts_;
     source_row_reader reader_;
     std::vector<sqlite3_value*> exp_values_;
-    source_row row_;
+    // The present row's periods.
+    source_row range_;
 };
 
 }  // namespace

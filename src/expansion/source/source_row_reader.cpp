@@ -310,25 +310,23 @@ bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite
     return true;
 }
 
-bool source_row_reader::read_plain_texts(const char* first, const char* last,
-                                         std::int64_t& first_position,
-                                         std::int64_t& last_position) const {
-    return params_.positions == position_kind::numbers && plain_integer(first, first_position) &&
-           plain_integer(last, last_position);
+bool source_row_reader::check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                                  sqlite3_value* const* exp, std::size_t exp_count,
+                                  source_row& row) {
+    if (!range_of(id, first, last, row)) return false;
+    for (std::size_t i = 0; i < exp_count; ++i) {
+        const int type = sqlite3_value_type(exp[i]);
+        if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !check_expansion_value(id, exp[i], i)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::int64_t source_row_reader::read_text_bound(const char* text) {
     std::int64_t value;
     if (plain_integer(text, value)) return value;
     return read_integer(text);
-}
-
-double source_row_reader::read_expansion_text(const char* text, sqlite3_value* typed) {
-    const double value = read_double(text);
-    if (std::isinf(value) && typed != nullptr && sqlite3_value_type(typed) == SQLITE_FLOAT) {
-        return sqlite3_value_double(typed);
-    }
-    return value;
 }
 
 void source_row_reader::read_rid(sqlite3_value* id, source_value& rid) const {
@@ -344,12 +342,9 @@ void source_row_reader::read_rid(sqlite3_value* id, source_value& rid) const {
                                                       : read_integer(value_text(id)));
 }
 
-bool source_row_reader::check_rows_id(sqlite3_value* id) {
+bool source_row_reader::check_other_id(sqlite3_value* id, int type) {
     std::int64_t value = 0;
-    switch (sqlite3_value_type(id)) {
-    case SQLITE_INTEGER:
-    case SQLITE_NULL:
-        return true;
+    switch (type) {
     case SQLITE_FLOAT:
         // Read as the rows method reads it: its text's leading digits.
         if (static_cast<double>(read_integer(value_text(id))) == sqlite3_value_double(id)) {

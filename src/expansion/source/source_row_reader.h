@@ -4,8 +4,10 @@
 #include "expansion/core/run_findings.h"
 #include "expansion/core/run_params.h"
 #include "expansion/source/source_row.h"
+#include "expansion/values/number_text.h"
 #include "sqlite/sqlite_con.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -23,7 +25,7 @@
 // Expansion values: a number as a double, divided by the range's positions; a
 // TEXT by its leading number (strtod); with the R function's reading, a BLOB
 // or a TEXT that is no number text is refused. Rows of integers, the usual
-// ones, cost a type test or two.
+// ones, cost a type test or two: what they need is inline.
 //
 // A refusal goes into the findings record with the R error's text; the
 // caller stops the run. The reader does not own the parameters or the record.
@@ -42,6 +44,11 @@ public:
     bool read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                   sqlite3_value* const* exp, source_row& row);
 
+    // As read_row, but with the range alone read: the expansion values are
+    // only checked (the rows method's pass, whose writes read them as text).
+    bool check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                   sqlite3_value* const* exp, std::size_t exp_count, source_row& row);
+
     // The range alone (row's periods and days), as read_row reads and counts it.
     bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                     source_row& row);
@@ -54,7 +61,10 @@ public:
     // usual bounds), which every reading takes as those numbers; false,
     // with nothing read, for any other.
     bool read_plain_texts(const char* first, const char* last, std::int64_t& first_position,
-                          std::int64_t& last_position) const;
+                          std::int64_t& last_position) const {
+        return params_.positions == position_kind::numbers &&
+               plain_integer(first, first_position) && plain_integer(last, last_position);
+    }
 
     // The bounds from their texts alone, as sqlite3_exec hands them: the
     // entry point's reading, numbers by their leading digits; counts nothing.
@@ -65,8 +75,16 @@ public:
     bool check_expansion_value(sqlite3_value* id, sqlite3_value* value, std::size_t column);
 
     // An expansion value of the rows method from its text; a REAL whose
-    // 15-digit text overflows, from typed (null: the text alone).
-    static double read_expansion_text(const char* text, sqlite3_value* typed);
+    // 15-digit text overflows, from column of the source statement (null:
+    // the text alone), which is asked only then.
+    static double read_expansion_text(const char* text, sqlite3_stmt* source, int column) {
+        const double value = read_double(text);
+        if (std::isinf(value) && source != nullptr &&
+            sqlite3_column_type(source, column) == SQLITE_FLOAT) {
+            return sqlite3_column_double(source, column);
+        }
+        return value;
+    }
 
     // The id into rid: exactly as the source holds it (the R function), or
     // as the rows method reads it, an integer.
@@ -74,11 +92,15 @@ public:
 
     // The rows method reads ids as whole numbers: false, with the refusal,
     // for an id that it cannot read so.
-    bool check_rows_id(sqlite3_value* id);
+    bool check_rows_id(sqlite3_value* id) {
+        const int type = sqlite3_value_type(id);
+        return type == SQLITE_INTEGER || type == SQLITE_NULL || check_other_id(id, type);
+    }
 
     const run_params& params() const { return params_; }
 
 private:
+    bool check_other_id(sqlite3_value* id, int type);
     bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                   source_row& row);
     bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,

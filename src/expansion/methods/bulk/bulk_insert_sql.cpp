@@ -5,9 +5,7 @@
 namespace {
 
 std::string insert_into(const run_params& params) {
-    return "INSERT OR FAIL INTO " +
-           insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols,
-                          params.days_col);
+    return "INSERT OR FAIL INTO " + insert_columns(params);
 }
 
 std::size_t value_columns(const run_params& params) {

@@ -7,6 +7,7 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/methods/source_read_end.h"
+#include "expansion/core/append_target.h"
 #include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 
@@ -43,6 +44,7 @@ public:
                               static_cast<std::uint32_t>(params_.exp_cols.size()), nullptr,
                               std::move(job.findings));
         reader_ = std::make_unique<source_row_reader>(params_, job.findings);
+        job.ids_left = ids_left(last_id);
         if (writes_in_sqlite(con_, params_)) {
             in_sqlite_ = std::make_unique<one_statement>(con_, *reader_, job);
         }
@@ -64,6 +66,8 @@ public:
         }
         return end_source_read(con_, query, result, stopped, message);
     }
+
+    bool reads_query() const override { return !in_sqlite_; }
 
 private:
     // The writer's way: every source row through the API. SQLite's result of

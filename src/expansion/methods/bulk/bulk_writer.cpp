@@ -1,5 +1,6 @@
 #include "expansion/methods/bulk/bulk_writer.h"
 
+#include "expansion/core/append_target.h"
 #include "expansion/core/expansion_error.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/core/print_sql.h"
@@ -129,12 +130,19 @@ bool bulk_writer::write(expand_job& job) {
     source_row& row = rows_[pending_];
     row.serial = ++row_serial_;
     if (row.first > row.last) return true;
+    const std::uint64_t left = range_span(row.first, row.last);
+    // Past the largest integer SQLite would pick ids at random.
+    if (left >= job.ids_left - static_cast<std::uint64_t>(job.row_count) - pending_positions_) {
+        job.ids_ran_out = true;
+        return false;
+    }
     // Days are texts, and periods have values of their own, which the
-    // statements of many rows cannot count on.
-    if (params_.positions == position_kind::iso_days || varying_values(params_)) {
+    // statements of many rows cannot count on; nor can they number or count
+    // the rows of a table whose ids or triggers are not SQLite's usual.
+    if (params_.positions == position_kind::iso_days || varying_values(params_) ||
+        writes_row_by_row(params_.target)) {
         return write_positions(row.first, row, job);
     }
-    const std::uint64_t left = range_span(row.first, row.last);
     if (left >= short_rows_) return flush(job) && write_row(row, job);
     const auto positions = static_cast<std::uint32_t>(left) + 1;
     if (pending_positions_ + positions > batch_rows_) {
@@ -233,6 +241,9 @@ bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expa
         const int result = step_and_reset(stmt);
         if (result == SQLITE_DONE) {
             next_rowid_ = id + 1;
+            if (params_.target.has_triggers && sqlite3_changes(con_.db) == 0) {
+                ++job.findings.ignored_rows;
+            }
         } else if (!record_failed_insert(job, single.stmt, result, step_error)) {
             return false;
         }

@@ -2,6 +2,8 @@
 
 #include "expansion/source/source_row_reader.h"
 #include "expansion/methods/in_sqlite/positions_table.h"
+#include "expansion/core/append_target.h"
+#include "expansion/core/schema_query.h"
 #include "expansion/core/source_query.h"
 #include "expansion/values/declared_type.h"
 #include "expansion/values/range_span.h"
@@ -21,24 +23,15 @@ bool has_constraint(const std::string& type) {
     return declared_type(type).size() != end;
 }
 
-// True when a query, with text bound to its ?1, gives at least one row;
-// false also when it fails.
-bool has_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& text) {
-    int result = SQLITE_OK;
-    const sqlite::statement_handle stmt = sqlite::prepare_statement(con.db, sql, result);
-    return result == SQLITE_OK &&
-           sqlite3_bind_text(stmt.get(), 1, text.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
-           sqlite3_step(stmt.get()) == SQLITE_ROW;
-}
-
 // Whether the file's schema or the connection's temporary one holds an object
 // of this name, and of this type (any, if empty).
 bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* type) {
-    const std::string kind = std::string(type).empty() ? "" : std::string(" AND type = '") + type + "'";
-    return has_rows(con, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE" + kind +
-                             " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE name = ?1 COLLATE "
-                             "NOCASE" + kind + ";",
-                    name);
+    const std::string kind =
+        std::string(type).empty() ? "" : std::string(" AND type = '") + type + "'";
+    return schema_has(con, "SELECT 1 FROM sqlite_master WHERE name = ?1 COLLATE NOCASE" + kind +
+                               " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE name = ?1 "
+                               "COLLATE NOCASE" + kind + ";",
+                      name);
 }
 
 }  // namespace
@@ -47,14 +40,11 @@ bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
-    // An index (UNIQUE) or a trigger on an output table that the run adds to
-    // could fail a row as a constraint does.
-    const bool output_has_extras = has_rows(
-        con, "SELECT 1 FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE AND type IN "
-             "('index', 'trigger') UNION ALL SELECT 1 FROM sqlite_temp_master WHERE tbl_name = ?1 "
-             "COLLATE NOCASE AND type IN ('index', 'trigger');",
-        params.out_table);
-    return !output_has_extras && !in_schema(con, positions_table_name, "");
+    // A table that the run adds to may fail a row as a constraint does, drop
+    // one (a trigger), or number otherwise than after its largest id.
+    const append_target& target = params.target;
+    if (target.rows_may_fail || target.has_triggers || target.explicit_ids) return false;
+    return !in_schema(con, positions_table_name, "");
 }
 
 bool is_table(sqlite::sqlite_con& con, const std::string& source_table) {

@@ -5,9 +5,10 @@
 #include "sqlite/sqlite_con.h"
 
 // Whether one statement (one_statement_sql) writes exactly what the bulk
-// writer would, failures included: no copy type carries a constraint and the
-// output table has no index or trigger (with one, a failed row would stop the
-// statement, where the writer logs it and goes on), and no table of the
+// writer would, failures included: no copy type carries a constraint, the
+// table that the run adds to (params.target) has no constraint, index or
+// trigger and numbers after its largest id (with a failed row the statement
+// would stop, where the writer logs it and goes on), and no table of the
 // database takes the positions table's name.
 bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params);
 

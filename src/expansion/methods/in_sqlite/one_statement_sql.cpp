@@ -20,8 +20,7 @@ struct source_reading {
 
 source_reading read_columns(const run_params& params, bool source_is_table) {
     // The id column as the source query writes it (select_from_source).
-    std::vector<std::string> columns{params.id_col == "id" ? params.id_col
-                                                           : quote_identifier(params.id_col),
+    std::vector<std::string> columns{sqlite::name_in_sql(params.id_col, "id"),
                                      quote_identifier(params.begin_col),
                                      quote_identifier(params.end_col)};
     for (const std::string& name : params.copy_cols) columns.push_back(quote_identifier(name));
@@ -58,9 +57,7 @@ std::string one_statement_sql(const run_params& params, bool source_is_table) {
     // The R function's rid is the id as the source has it: read where it is,
     // not through the positions table.
     const std::string rid = params.checked_values ? source.names[0] : "p.rid";
-    return "INSERT OR FAIL INTO " +
-           insert_columns(params.out_table, params.pos_col, params.copy_cols, params.exp_cols,
-                          params.days_col) +
-           " SELECT NULL, " + rid + ", p.pos" + values + " FROM " + source.from +
+    return "INSERT OR FAIL INTO " + insert_columns(params) + " SELECT NULL, " + rid + ", p.pos" +
+           values + " FROM " + source.from +
            " AS s CROSS JOIN " + positions_table_name + "(" + arguments + ") AS p;";
 }

@@ -48,9 +48,7 @@ void bind_copy_value(const expand_job& job, sqlite::sqlite_stmt& stmt, std::uint
 
 // An expansion value from its text; where the text overflows, from the REAL itself.
 double read_expansion_value(const expand_job& job, const char* text, std::uint32_t column) {
-    return source_row_reader::read_expansion_text(
-        text, job.source != nullptr ? sqlite3_column_value(job.source, static_cast<int>(column))
-                                    : nullptr);
+    return source_row_reader::read_expansion_text(text, job.source, static_cast<int>(column));
 }
 
 // sqlite_stmt::step without its error line, which record_failed_insert writes
@@ -71,6 +69,8 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         sqlite3_reset(stmt.stmt);
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step error: ");
     }
+    // A trigger's RAISE(IGNORE) drops the row, and the step is still done.
+    if (job.counts_changes && sqlite3_changes(stmt.con.db) == 0) ++job.findings.ignored_rows;
     result = sqlite3_reset(stmt.stmt);
     if (result != SQLITE_OK) {
         return record_failed_insert(job, stmt, result, "[sqlite_stmt] step reset error: ");
@@ -170,6 +170,11 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     const bool days = writes_days(job);
     const bool varying = job.reader != nullptr && varying_values(job.reader->params());
     for (std::int64_t k = first;; ++k) {
+        // Past the largest integer the ids would go on below zero.
+        if (static_cast<std::uint64_t>(job.row_count) >= job.ids_left) {
+            job.ids_ran_out = true;
+            return 1;
+        }
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
         if (varying) {
             const run_params& params = job.reader->params();

@@ -132,7 +132,10 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
         report_null_bound(job, stmt.con.log_stream, argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
         return 0;
     }
-    source_row& row = *job.range;
+    // A job without a row of its own (made by hand, as the C++ tests do)
+    // reads the range alone.
+    source_row range_only;
+    source_row& row = job.range != nullptr ? *job.range : range_only;
     read_range(job, argv, row);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
@@ -147,16 +150,20 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
         const std::size_t column = j - job.exp_col_first;
-        row.exp_present[column] = argv[j] != nullptr;
-        if (argv[j] != nullptr) {
-            row.exp_total[column] = read_expansion_value(job, argv[j], j);
-            row.exp[column] = row.exp_total[column] / row.range_days;
-            stmt.bind_double(j + 1, row.exp[column]);
+        const bool present = argv[j] != nullptr;
+        const double total = present ? read_expansion_value(job, argv[j], j) : 0;
+        if (job.range != nullptr) {
+            row.exp_present[column] = present;
+            row.exp_total[column] = total;
+            row.exp[column] = total / row.range_days;
+        }
+        if (present) {
+            stmt.bind_double(j + 1, total / row.range_days);
         } else {
             stmt.bind_null(j + 1);
         }
     }
-    if (job.reader != nullptr && job.reader->params().digits >= 0) {
+    if (job.range != nullptr && job.reader != nullptr && job.reader->params().digits >= 0) {
         round_parts(job.reader->params(), row);
     }
     // A day's period has one day; other periods bind their own below.
@@ -168,7 +175,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     // The statement's checks, made once per source row rather than per position.
     const bool runnable = stmt.runnable();
     const bool days = writes_days(job);
-    const bool varying = job.reader != nullptr && varying_values(job.reader->params());
+    const bool varying = job.range != nullptr && job.reader != nullptr &&
+                         varying_values(job.reader->params());
     for (std::int64_t k = first;; ++k) {
         // Past the largest integer the ids would go on below zero.
         if (static_cast<std::uint64_t>(job.row_count) >= job.ids_left) {

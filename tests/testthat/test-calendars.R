@@ -34,7 +34,8 @@ r_periods <- function(first, last, amt, unit = "day", closed = "both", window = 
     kept <- if (is.null(window)) days else days[days >= window[[1]] & days <= window[[2]]]
     if (length(kept) == 0) return(NULL)
     periods <- rle(as.numeric(r_period_start(kept, unit)))
-    starts <- if (inherits(first, "Date")) structure(periods$values, class = "Date") else periods$values
+    starts <- periods$values
+    if (inherits(first, "Date")) starts <- structure(starts, class = "Date")
     if (unit != "day") {
       # The periods are those of seq() from the first on.
       expect_identical(starts, seq(starts[[1]], starts[[length(starts)]], by = unit))
@@ -55,7 +56,8 @@ calendar_options <- function(..., begin_type = "TEXT") {
 all_ways <- c(rows = "rows", writer = "bulk writer", one = "bulk one statement")
 
 # Runs every way over path: all give the same table, cell by cell with its
-# storage class, and the same warnings; the table of the first comes back.
+# storage class, and the same warnings; the count of expansion_size() is
+# theirs. The table comes back, with the warnings as an attribute.
 same_in_every_way <- function(path, options, columns = c("days", "amt"), info = "") {
   runs <- both_methods(path, columns, copy_cols = character(), copy_types = character(),
                        options = options, methods = all_ways)
@@ -71,6 +73,7 @@ same_in_every_way <- function(path, options, columns = c("days", "amt"), info = 
   # The count before the run is the run's.
   sizes <- .Call("expansion_size", c(path, "src", "b", "e"), options, PACKAGE = "quorvane")
   expect_identical(sizes[["output_rows"]], as.numeric(nrow(out)), info = info)
+  attr(out, "warnings") <- runs$rows$outcome$warnings
   out
 }
 
@@ -143,15 +146,14 @@ numbers_db <- function(rows, env = parent.frame()) {
 test_that("ends and windows cut number ranges; open ranges run to the window's end", {
   source <- data.frame(id = 1:7, b = c(1, 3, 7, NA, 2, 20, 4), e = c(5, 3, 6, 4, NA, 30, 5),
                        amt = c(10, 6, 1, 8, 9, 5, 2))
-  path <- numbers_db(sprintf("(%d, %s, %s, %s)", source$id, ifelse(is.na(source$b), "NULL", source$b),
-                             ifelse(is.na(source$e), "NULL", source$e), source$amt))
+  sql_value <- function(x) ifelse(is.na(x), "NULL", x)
+  path <- numbers_db(sprintf("(%d, %s, %s, %s)", source$id, sql_value(source$b),
+                             sql_value(source$e), source$amt))
   for (closed in c("both", "left", "right")) {
     for (window in list(NULL, c(2, 4), c(-5, 100))) {
       info <- paste(closed, toString(window))
       options <- calendar_options(closed = closed, days_col = "days", begin_type = "INTEGER")
       if (!is.null(window)) options <- c(options, list(window = window, window_dates = FALSE))
-      runs <- both_methods(path, c("days", "amt"), copy_cols = character(),
-                           copy_types = character(), options = options, methods = all_ways)
       out <- same_in_every_way(path, options, info = info)
       expected <- r_periods(source$b, source$e, source$amt, closed = closed, window = window)
       expect_identical(out$rid, expected$rid, info = info)
@@ -159,7 +161,7 @@ test_that("ends and windows cut number ranges; open ranges run to the window's e
       expect_equal(out$amt, expected$amt, tolerance = 1e-15, info = info)
       # Inverted: 7..6; empty (one position without its other end): 3..3 and,
       # with "left", 4..5 cut to 4 in a window 2..4 is not empty.
-      warnings <- runs$rows$outcome$warnings
+      warnings <- attr(out, "warnings")
       expect_match(warnings, "1 source rows have a last position before their first", fixed = TRUE,
                    all = FALSE, info = info)
       expect_identical(any(grepl("NULL range bound", warnings)), is.null(window), info = info)
@@ -198,7 +200,8 @@ test_that("survival's (tstart, tstop] intervals give their days with closed = \"
 })
 
 test_that("instants are refused with the view that cuts them to days, the file unchanged", {
-  stays <- data.frame(id = 1:2, b = as.POSIXct(c("2024-01-05 10:00", "2024-01-06 12:00"), tz = "UTC"),
+  stays <- data.frame(id = 1:2,
+                      b = as.POSIXct(c("2024-01-05 10:00", "2024-01-06 12:00"), tz = "UTC"),
                       e = as.POSIXct(c("2024-01-06 22:00", "2024-01-08 00:00"), tz = "UTC"),
                       amt = c(1, 2))
   cases <- list(
@@ -276,7 +279,8 @@ test_that("expansion_size() counts what expand_table() writes and skips; max_row
   expect_error(expand_table(path, "src", "out2", "b", "e", "pos", max_rows = 16),
                class = "quorvane_size_error")
   expect_error(expand_table(path, "src", "out2", "b", "e", "pos", max_rows = -1),
-               "`max_rows` must be a whole number of rows or `Inf`", class = "quorvane_argument_error")
+               "`max_rows` must be a whole number of rows or `Inf`",
+               class = "quorvane_argument_error")
   expect_error(expansion_size(path, "src", "b", "e", unit = "month"),
                "`unit` other than \"day\" needs dates", fixed = TRUE,
                class = "quorvane_argument_error")

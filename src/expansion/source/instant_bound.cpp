@@ -20,7 +20,8 @@ bool is_date_time_text(const char* text) {
     if (separator == nullptr || separator == text) return false;
     const std::string date(text, separator);
     std::int64_t day = 0;
-    return read_iso_date(date.c_str(), day) && std::isdigit(static_cast<unsigned char>(separator[1]));
+    return read_iso_date(date.c_str(), day) &&
+           std::isdigit(static_cast<unsigned char>(separator[1]));
 }
 
 std::string instant_refusal(const std::string& row_id, sqlite3_value* bound,

@@ -20,9 +20,10 @@ void piece_out(const run_params& params, const source_row& row, long double tota
         groups.push_back(part_group{total / days, written});
     } else {
         for (std::int64_t period = row.first;; ++period) {
-            const auto period_days = static_cast<long double>(period_day_count(params, row, period));
-            written += period_days;
-            groups.push_back(part_group{total * period_days / days, 1});
+            const auto in_period =
+                static_cast<long double>(period_day_count(params, row, period));
+            written += in_period;
+            groups.push_back(part_group{total * in_period / days, 1});
             if (period == row.last) break;
         }
     }

@@ -206,7 +206,8 @@ bool source_row_reader::check_bound_kinds(sqlite3_value* id, sqlite3_value* firs
                           "(YYYY-MM-DD) or both numbers; nothing was changed.");
         }
         const bound_kind kind = first_kind != bound_kind::open ? first_kind : last_kind;
-        if (kind != bound_kind::open && !check_bound_kinds(id, first, last, kind == bound_kind::date)) {
+        if (kind != bound_kind::open &&
+            !check_bound_kinds(id, first, last, kind == bound_kind::date)) {
             return false;
         }
     }

@@ -86,7 +86,8 @@ void read_range(const expand_job& job, char** argv, source_row& row) {
     std::int64_t last = 0;
     // An open range's NULL bound has no text: the typed reading closes it.
     const bool texts = argv[1] != nullptr && argv[2] != nullptr;
-    if (job.reader != nullptr && texts && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+    if (job.reader != nullptr && texts &&
+        job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
         job.reader->apply_calendar(first, last, row);
         return;
     }

@@ -15,7 +15,9 @@ void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_
     // The days come last among the parameters, so that the others keep their numbers.
     const bool days = !days_col.empty();
     if (days) sql += ", ?" + std::to_string(4 + value_cols);
-    for (std::size_t i = 0; i < value_cols; ++i) sql += days ? ", ?" + std::to_string(4 + i) : ", ?";
+    for (std::size_t i = 0; i < value_cols; ++i) {
+        sql += days ? ", ?" + std::to_string(4 + i) : ", ?";
+    }
     sql += ");";
     if (verbose) print_sql(sql);
 

@@ -397,6 +397,9 @@ std::string positions_total_sql(const run_params& params) {
         return params.positions == position_kind::iso_days ? "julianday(" + name + ")" : name;
     };
     const std::string span = bound(params.end_col) + " - " + bound(params.begin_col);
-    return "SELECT total(" + span + " + 1) FROM " + sqlite::quote_identifier(params.source_table) +
-           " WHERE " + span + " >= 0;";
+    // Periods longer than a day: their mean length in days divides the span.
+    static const char* const mean_days[] = {"", " / 7.0", " / 30.436875", " / 91.310625",
+                                            " / 365.2425"};
+    return "SELECT total(" + span + mean_days[static_cast<int>(params.unit)] + " + 1) FROM " +
+           sqlite::quote_identifier(params.source_table) + " WHERE " + span + " >= 0;";
 }

@@ -144,7 +144,8 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 // The SQL of the progress bar's total: the positions that the reader finds in
 // the source, summed inside SQLite (days for the years that SQLite's date
 // functions know). An estimate where SQL cannot say the same (fractional
-// bounds, later years): the bar raises it as the run passes it.
+// bounds, later years, periods longer than a day, ends and windows): the bar
+// raises it as the run passes it.
 std::string positions_total_sql(const run_params& params);
 
 #endif

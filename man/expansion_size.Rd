@@ -9,10 +9,10 @@ the source rows it would skip, by kind. Nothing is written.
 \usage{
 expansion_size(db_path, source_table, begin_col, end_col, id_col = "id",
                unit = c("day", "week", "month", "quarter", "year"),
-               closed = c("both", "left", "right"), window = NULL)
+               closed = c("both", "left", "right"), window = NULL, lock_wait = 5)
 }
 \arguments{
-  \item{db_path, source_table, begin_col, end_col, id_col}{As for
+  \item{db_path, source_table, begin_col, end_col, id_col, lock_wait}{As for
     \code{\link{expand_table}()}.}
   \item{unit, closed, window}{As for \code{\link{expand_table}()}.}
 }

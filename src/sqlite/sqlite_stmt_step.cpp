@@ -34,8 +34,8 @@ bool sqlite_stmt::step(const unsigned& position, const std::vector<unsigned long
     for (std::size_t i = 0; i < values.size(); ++i) {
         // Elements before a failing one stay executed.
         const char* failed = nullptr;
-        if ((last_result = sqlite3_bind_int64(stmt, parameter,
-                                              static_cast<sqlite3_int64>(values[i]))) != SQLITE_OK) {
+        if ((last_result = sqlite3_bind_int64(
+                 stmt, parameter, static_cast<sqlite3_int64>(values[i]))) != SQLITE_OK) {
             failed = "bind";
         } else if ((last_result = sqlite3_step(stmt)) != SQLITE_DONE) {
             failed = "step";

@@ -4,6 +4,7 @@
 
 #include "logged_con.h"
 #include "test_db.h"
+#include "writer_params.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +35,9 @@ TEST(BulkMethodFailure, AFailedPrepareInTheLoopLeavesNoStatementNorLock) {
     test_db db(
         "CREATE TABLE src (id, b, e, x, amt);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-        "INSERT INTO src SELECT i, i, i, 'x' || i, i FROM n;"
-        "CREATE TABLE out (id INTEGER, rid INTEGER, pos INTEGER, x TEXT, amt REAL, "
-        "PRIMARY KEY(id));");
-    run_params params;
-    params.db_path = db.path();
-    params.source_table = "src";
-    params.out_table = "out";
-    params.begin_col = "b";
-    params.end_col = "e";
-    params.pos_col = "pos";
-    params.copy_cols = {"x"};
-    params.copy_types = {"TEXT"};
-    params.exp_cols = {"amt"};
-    params.verbose = false;
-    params.method = method_kind::bulk;
-    params.way = write_way::writer;
+        "INSERT INTO src SELECT i, i, i, 'x' || i, i FROM n;" +
+        std::string(writer_output_table));
+    const run_params params = writer_params(db.path());
     {
         logged_con c(db.path(), 0);
         ASSERT_TRUE(c.con.begin());

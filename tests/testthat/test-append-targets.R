@@ -61,16 +61,12 @@ test_that("tables that number otherwise get the ids after their largest id from 
                     "(INTEGER PRIMARY KEY DESC).") %in% output)
 })
 
-test_that("a table's own NOT NULL, CHECK and generated columns fail the same rows in every way", {
-  columns <- "(id INTEGER PRIMARY KEY, rid INTEGER, pos INTEGER, x TEXT%s, amt REAL%s%s)"
-  cases <- list(
-    not_null = list(sql = sprintf(columns, " NOT NULL", "", ""),
-                    rows = c("(1, 3, 5, 'x', 30)", "(2, 1, 2, NULL, 4)"), ids = 6:8, failed = 2),
-    check = list(sql = sprintf(columns, "", " CHECK (amt < 5)", ""), rows = appended_rows,
-                 ids = 9:10, failed = 3),
-    generated = list(sql = sprintf(columns, "", "", paste(
-      ", twice INTEGER GENERATED ALWAYS AS (CASE pos WHEN 4 THEN NULL ELSE 2 * pos END)",
-      "STORED NOT NULL")), rows = appended_rows, ids = c(6L, 8:10), failed = 1))
+# The output table's columns, with what each case adds to x, to amt and after it.
+constrained_columns <- "(id INTEGER PRIMARY KEY, rid INTEGER, pos INTEGER, x TEXT%s, amt REAL%s%s)"
+
+# Appends rows to an output table made with sql, in every way: each fails
+# the same rows, whose ids stay unused, and writes the rest alike.
+expect_same_rows_fail <- function(cases) {
   for (name in names(cases)) {
     case <- cases[[name]]
     results <- append_each_way(case$rows, c(paste("CREATE TABLE out", case$sql), old_rows))
@@ -86,6 +82,22 @@ test_that("a table's own NOT NULL, CHECK and generated columns fail the same row
       expect_equal(result$integrity, "ok", info = info)
     }
   }
+}
+
+test_that("a table's own NOT NULL and CHECK constraints fail the same rows in every way", {
+  expect_same_rows_fail(list(
+    not_null = list(sql = sprintf(constrained_columns, " NOT NULL", "", ""),
+                    rows = c("(1, 3, 5, 'x', 30)", "(2, 1, 2, NULL, 4)"), ids = 6:8, failed = 2),
+    check = list(sql = sprintf(constrained_columns, "", " CHECK (amt < 5)", ""),
+                 rows = appended_rows, ids = 9:10, failed = 3)))
+})
+
+test_that("a table's own generated columns fail the same rows in every way", {
+  skip_without_generated_columns()
+  expect_same_rows_fail(list(
+    generated = list(sql = sprintf(constrained_columns, "", "", paste(
+      ", twice INTEGER GENERATED ALWAYS AS (CASE pos WHEN 4 THEN NULL ELSE 2 * pos END)",
+      "STORED NOT NULL")), rows = appended_rows, ids = c(6L, 8:10), failed = 1)))
 })
 
 test_that("rows that a trigger ignores are not counted as written, in every way", {

@@ -115,16 +115,19 @@ test_that("bulk prints its insert once, in its one-row form, and the number of m
   bulk_lines <- c(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?1, ?2, ?3, ?4, ?5);'",
     "[expand_table] SQL: 'SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"src\";'",
-    "[expand_table] Multi-row insert statements prepared: 3."
+    "[expand_table] Multi-row insert statements prepared: 3.",
+    # 70 positions: 64 and 6, or with 20 terms per compound SELECT at most three of 20 and 10.
+    sprintf("[expand_table] Statements: 4, runs: %d, prepared again by SQLite: 0.",
+            if (low_compound_limit()) 7 else 5)
   )
   rows_insert <- "[expand_table] SQL: 'INSERT INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") VALUES (?, ?, ?, ?, ?);'"
-  # The one-row statement takes the place of the rows method's; the count
-  # follows the source query, once the rows are written.
+  # The one-row statement takes the place of the rows method's; the counts
+  # follow the source query, once the rows are written.
   expected <- runs[[1]]
   at <- match(rows_insert, expected)
   expect_equal(expected[at + 1], bulk_lines[2])
   expected[at] <- bulk_lines[1]
-  expect_equal(runs[[2]], append(expected, bulk_lines[3], at + 1))
+  expect_equal(runs[[2]], append(expected, bulk_lines[3:4], at + 1))
 })
 
 test_that("a mix of every range length prepares nine insert statements, not one per length, and prints one", {
@@ -138,13 +141,18 @@ test_that("a mix of every range length prepares nine insert statements, not one 
   expect_identical(runs$bulk$out, runs$rows$out)
   # One row and a full chunk of 64 as VALUES; chunks of 2, 4, 8, 16, 32 and
   # 64 rows and a batch of 64 rows across source rows as compound SELECTs
-  # with a LIMIT. The one-row form is printed, the other eight counted.
+  # with a LIMIT. The one-row form is printed, the other eight counted. With
+  # 20 terms per compound SELECT at most, chunks and batches have 20 rows:
+  # the chunk for up to 32 rows has 20, and none is needed for 64.
   output <- runs$bulk$outcome$output
   expect_equal(grep("SQL: 'INSERT OR FAIL", output, value = TRUE), paste0(
     "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") ",
     "VALUES (?1, ?2, ?3, ?4, ?5);'"))
-  expect_equal(grep("Multi-row", output, value = TRUE),
-               "[expand_table] Multi-row insert statements prepared: 8.")
+  expect_equal(grep("Multi-row", output, value = TRUE), sprintf(
+    "[expand_table] Multi-row insert statements prepared: %d.", if (low_compound_limit()) 7 else 8))
+  # The chunks' LIMIT changes from step to step; the plan stays as prepared.
+  expect_match(grep("^\\[expand_table\\] Statements:", output, value = TRUE),
+               "prepared again by SQLite: 0.", fixed = TRUE)
 })
 
 test_that("a length that many source rows share gets a statement of its own from the 256th row on", {
@@ -159,9 +167,11 @@ test_that("a length that many source rows share gets a statement of its own from
   expect_identical(runs$bulk$out, runs$rows$out)
   expect_identical(runs$bulk$outcome$warnings, runs$rows$outcome$warnings)
   # Chunks of 32 and 8 rows with a LIMIT first, then one statement each for
-  # 25, 7 and 5 rows.
-  expect_equal(grep("Multi-row", runs$bulk$outcome$output, value = TRUE),
-               "[expand_table] Multi-row insert statements prepared: 5.")
+  # 25, 7 and 5 rows. With 20 terms per compound SELECT at most: a full chunk
+  # of 20 and a chunk of 8 with a LIMIT, then one each for the 5 left of 25
+  # and for 7.
+  expect_equal(grep("Multi-row", runs$bulk$outcome$output, value = TRUE), sprintf(
+    "[expand_table] Multi-row insert statements prepared: %d.", if (low_compound_limit()) 4 else 5))
 })
 
 test_that("an interrupt stops a bulk run and rolls it back, as it does a rows run", {

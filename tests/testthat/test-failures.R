@@ -17,11 +17,16 @@ test_that("a missing file or a mistake in the names is an R error that changes n
   run_sql(path, c("CREATE TABLE noid (b, e, x, amt)", "INSERT INTO noid VALUES (1, 2, 'x', 3)",
                   "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   before <- read_sql(path, "SELECT * FROM out")
+  quoted <- if (newer_than_3_40()) {
+    "no such column: \"nosuch\" - should this be a string literal in single-quotes?"
+  } else {
+    "no such column: nosuch"
+  }
   cases <- list(
     list(args = list(source_table = "missing"), message = "no such table: missing"),
-    list(args = list(copy_cols = "nosuch"), message = "no such column: nosuch"),
-    list(args = list(exp_cols = "nosuch"), message = "no such column: nosuch"),
-    list(args = list(begin_col = "nosuch"), message = "no such column: nosuch"),
+    list(args = list(copy_cols = "nosuch"), message = quoted),
+    list(args = list(exp_cols = "nosuch"), message = quoted),
+    list(args = list(begin_col = "nosuch"), message = quoted),
     list(args = list(source_table = "noid"), message = "no such column: id")
   )
   for (case in cases) {
@@ -185,40 +190,33 @@ test_that("a source value of a megabyte reaches the log and the warning cut to 2
   }
 })
 
-test_that("a source that fails part way rolls back and says why, whatever the method and journal", {
-  # Row 90 of 100 fails in an expansion column, which only the expansion
-  # itself reads: 89 rows have been written by then.
-  views <- list(
-    json = list(sql = "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
-                message = "malformed JSON"),
-    abs = list(sql = paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
-                           "THEN abs(-9223372036854775808) ELSE 1 END AS amt FROM src"),
-               message = "integer overflow")
-  )
+# Row 90 of 100 fails in an expansion column of the view that sql makes, which
+# only the expansion itself reads: 89 rows have been written by then. Each
+# method and journal mode rolls back and says why.
+expect_failing_source_rolls_back <- function(sql, message) {
   runs <- list(
     rows = function(path) expand(path, source_table = "failing", method = "rows"),
     bulk = function(path) expand_with(path, "bulk", source_table = "failing"),
     native = function(path) expand_native(path, source_table = "failing")
   )
-  for (journal_mode in c("DELETE", "WAL")) for (view in names(views)) for (run in names(runs)) {
-    info <- paste(journal_mode, view, run)
+  for (journal_mode in c("DELETE", "WAL")) for (run in names(runs)) {
+    info <- paste(journal_mode, message, run)
     path <- local_db(c(
       paste("PRAGMA journal_mode =", journal_mode),
       "CREATE TABLE src (id, b, e, x, j)",
       paste("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)",
             "INSERT INTO src SELECT i, 1, 2, 'x' || i,",
             "CASE WHEN i = 90 THEN '{\"a\": ' ELSE '{\"a\": 2}' END FROM n"),
-      views[[view]]$sql,
+      sql,
       "CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"
     ))
     before <- read_sql(path, "SELECT * FROM src")
     outcome <- run_outcome(runs[[run]](path))
-    expect_equal(outcome$value, paste0("error: [expand_table] Source query error: ",
-                                       views[[view]]$message, "; nothing was changed."),
-                 info = info)
+    expect_equal(outcome$value, paste0("error: [expand_table] Source query error: ", message,
+                                       "; nothing was changed."), info = info)
     expect_equal(outcome$warnings, character(), info = info)
     # The quiet R function says it in its error alone.
-    log <- c(paste("[sqlite_con] exec_callback ERROR:", views[[view]]$message),
+    log <- c(paste("[sqlite_con] exec_callback ERROR:", message),
              "SELECT id, \"b\", \"e\", \"x\", \"amt\" FROM \"failing\";")
     expect_equal(outcome$output, if (run == "rows") character() else log, info = info)
     expect_equal(read_sql(path, "SELECT * FROM out"), data.frame(kept = "earlier output"),
@@ -228,13 +226,29 @@ test_that("a source that fails part way rolls back and says why, whatever the me
     expect_equal(read_sql(path, "PRAGMA journal_mode")[[1]], tolower(journal_mode), info = info)
     expect_false(any(file.exists(paste0(path, c("-journal", "-wal")))), info = info)
   }
+}
+
+test_that("a source that fails part way rolls back and says why, whatever the method and journal", {
+  expect_failing_source_rolls_back(
+    paste("CREATE VIEW failing AS SELECT id, b, e, x, CASE WHEN id = 90",
+          "THEN abs(-9223372036854775808) ELSE 1 END AS amt FROM src"),
+    "integer overflow")
+})
+
+test_that("a source that fails part way in a JSON function rolls back and says why", {
+  skip_if_not(has_json(), "this SQLite has no JSON functions")
+  expect_failing_source_rolls_back(
+    "CREATE VIEW failing AS SELECT id, b, e, x, json_extract(j, '$.a') AS amt FROM src",
+    "malformed JSON")
 })
 
 test_that("rows that all fail to insert roll back with the first failure's reason", {
   path <- source_db(c("(1, 1, 3, NULL, 3)", "(2, 4, 5, NULL, 2)"))
   run_sql(path, c("CREATE TABLE out (kept)", "INSERT INTO out VALUES ('earlier output')"))
   cases <- list(
-    list(type = "TEXT CHECK(0)", reason = "CHECK constraint failed: 0"),
+    # SQLite names the expression of an unnamed CHECK from 3.32 on, before its table.
+    list(type = "TEXT CHECK(0)", reason = paste("CHECK constraint failed:",
+                                                if (package_sqlite_version() >= 3032000) "0" else "out")),
     list(type = "INT NOT NULL", reason = "NOT NULL constraint failed: out.x")
   )
   runs <- list(

@@ -65,10 +65,11 @@ test_that("a read-only database or folder gives an R error and the file stays as
   withr::defer(Sys.chmod(file.path(dir, "read-only folder"), "755"))
   drop_error <- paste("[expand_table] Drop table error! (attempt to write a readonly database);",
                       "nothing was changed.")
+  begin_error <- "[expand_table] Begin transaction error! (attempt to write a readonly database)"
   cases <- list(
-    list(path = read_only, error = drop_error),
-    list(path = read_only_without_out,
-         error = "[expand_table] Create table error! (attempt to write a readonly database)"),
+    list(path = read_only, error = if (older_than_3_40()) begin_error else drop_error),
+    list(path = read_only_without_out, error = if (older_than_3_40()) begin_error else
+           "[expand_table] Create table error! (attempt to write a readonly database)"),
     # No rollback journal can be made beside the file.
     list(path = in_read_only_folder, error = drop_error)
   )

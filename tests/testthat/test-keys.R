@@ -62,6 +62,8 @@ test_that("rid takes each id as the method can keep it, rows refusing the rest",
     shown = c(NA, NA, NA, NA, NA, "'C-001'", "2.5", "x'00ff'", "'007'", "1.0e+15", "''"),
     stringsAsFactors = FALSE
   )
+  # The text of 1e15 with 17 digits is 1000000000000000.0, a whole number to the rows method.
+  cases$rows[cases$id == "1e15"] <- real_text_digits() == 17
   for (i in seq_len(nrow(cases))) {
     case <- cases[i, ]
     path <- local_db(c("CREATE TABLE src (id, b INTEGER, e INTEGER, x TEXT, amt REAL)",

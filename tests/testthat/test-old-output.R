@@ -2,24 +2,35 @@
 # shadow tables are refused, what depends on it is named in the warning.
 
 test_that("a virtual table or a shadow table of one is refused as out_table before anything changes", {
+  # Made with RSQLite's SQLite, which has the modules; the package's may lack
+  # them (the test command's builds with upstream's defaults have no FTS nor R*Tree).
   path <- source_db(c("(1, 1, 3, 'x', 30)", "(2, 4, 5, 'y', 2)"))
   run_sql(path, c("CREATE VIRTUAL TABLE notes USING fts5(body)",
                   "INSERT INTO notes VALUES ('quiet river'), ('loud river'), ('quiet hill')",
+                  "CREATE VIRTUAL TABLE IF NOT EXISTS \"old docs\" USING FTS4 (body)",
+                  "INSERT INTO \"old docs\" VALUES ('quiet lake')",
+                  "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1)",
+                  "INSERT INTO boxes VALUES (1, 0, 5)",
                   # Named like a shadow table, but the module keeps nothing there.
                   "CREATE TABLE notes_backup (kept)", "INSERT INTO notes_backup VALUES (1)"))
   digest <- source_digest(path)
   searched <- function() {
-    read_sql(path, "SELECT count(*) AS n FROM notes WHERE notes MATCH 'quiet'")$n
+    c(read_sql(path, "SELECT count(*) AS n FROM notes WHERE notes MATCH 'quiet'")$n,
+      read_sql(path, "SELECT count(*) AS n FROM \"old docs\" WHERE body MATCH 'quiet'")$n,
+      read_sql(path, "SELECT count(*) AS n FROM boxes WHERE x1 > 2")$n)
+  }
+  shadow <- function(out, owner) {
+    paste0("[expand_table] out_table '", out, "' is a shadow table of the virtual table '",
+           owner, "', which keeps its data there: replacing it would destroy that table; ",
+           "nothing was changed.")
   }
   refusals <- c(
     notes = paste("[expand_table] out_table 'notes' is a virtual table: replacing it would",
                   "destroy what its module keeps; nothing was changed."),
-    notes_data = paste("[expand_table] out_table 'notes_data' is a shadow table of the virtual",
-                       "table 'notes', which keeps its data there: replacing it would destroy",
-                       "that table; nothing was changed."),
-    NOTES_IDX = paste("[expand_table] out_table 'NOTES_IDX' is a shadow table of the virtual",
-                      "table 'notes', which keeps its data there: replacing it would destroy",
-                      "that table; nothing was changed."))
+    notes_data = shadow("notes_data", "notes"),
+    NOTES_IDX = shadow("NOTES_IDX", "notes"),
+    "old docs_segdir" = shadow("old docs_segdir", "old docs"),
+    boxes_Node = shadow("boxes_Node", "boxes"))
   calls <- list(
     rows = function(out) expand(path, out_table = out),
     bulk = function(out) .Call("expand_table_with", c(path, "src", out, "b", "e", "pos"), "x",
@@ -28,14 +39,14 @@ test_that("a virtual table or a shadow table of one is refused as out_table befo
     call = function(out) expand_native(path, out_table = out))
   for (out in names(refusals)) for (call in names(calls)) {
     expect_error(calls[[call]](out), refusals[[out]], fixed = TRUE, info = paste(out, call))
-    expect_equal(searched(), 2L)
+    expect_equal(searched(), c(2L, 1L, 1L))
     expect_equal(source_digest(path), digest)
     expect_equal(integrity(path), "ok")
     expect_false(file.exists(journal(path)))
   }
   expect_identical(expand(path, out_table = "notes_backup"), 5L)
   expect_equal(nrow(out_rows(path, "notes_backup")), 5)
-  expect_equal(searched(), 2L)
+  expect_equal(searched(), c(2L, 1L, 1L))
   expect_equal(integrity(path), "ok")
 })
 

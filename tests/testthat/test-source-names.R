@@ -62,6 +62,7 @@ test_that("a table's row id may stand for a range bound, and a listing stops aft
 })
 
 test_that("generated columns of the source are columns like the others, with either method", {
+  skip_without_generated_columns()
   path <- local_db(c(
     paste("CREATE TABLE src (id INTEGER, b INTEGER, e INTEGER, amt REAL,",
           "x TEXT GENERATED ALWAYS AS ('g' || id) VIRTUAL,",
@@ -93,8 +94,9 @@ test_that("without copy_types each copy column keeps the type that the source de
   for (source in c("src", "v")) {
     expect_identical(expand(path, source_table = source, copy_cols = copy, copy_types = NULL), 2L)
     info <- read_sql(path, "PRAGMA table_info(out)")
+    untyped <- if (source == "v" && newer_than_3_40()) "BLOB" else ""
     expect_equal(info$type, c("INTEGER", "INTEGER", "INTEGER", "VARCHAR(20)", "DECIMAL(10, 2)",
-                              "", "BIGINT", "REAL"), info = source)
+                              untyped, "BIGINT", "REAL"), info = source)
     # The declared types give the values their affinity, as in the source.
     expect_equal(read_sql(path, "SELECT typeof(price) AS p, typeof(n) AS n FROM out LIMIT 1"),
                  data.frame(p = "real", n = "integer"), info = source)

@@ -15,6 +15,7 @@ heart_db <- function(env = parent.frame()) {
 }
 
 test_that("REAL copy values that lose digits in their text are counted in the warning", {
+  skip_if_reals_keep_their_digits()
   path <- heart_db()
   age <- survival::heart$age
   rounded <- sum(as.numeric(sprintf("%.15g", age)) != age)

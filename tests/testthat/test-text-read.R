@@ -26,11 +26,14 @@ test_that("the rows method counts and names what its text read changes; no finit
   rows <- data.frame(id = 1:4, b = 1L, e = c(2L, 1L, 1L, 1L),
                      r = c(Inf, -Inf, big, 2.5), t = c("nul", "plain", "x", "y"),
                      amt = c(0.1 + 0.2, big, 2 / 3, 0.5))
+  # A SQLite whose text of a REAL has 17 digits rounds none of them.
+  rounds <- real_text_digits() == 15
   changed <- paste0(
     "[expand_table] 2 values of copy column 'r' are infinite and were stored as the text 'Inf' ",
-    "or '-Inf'; 1 values of copy column 't' hold a NUL character and were stored cut at it; 2 ",
-    "values of expansion column 'amt' have more than 15 significant digits and were read ",
-    "rounded to 15. Or use method = \"bulk\", which copies them exactly.")
+    "or '-Inf'; 1 values of copy column 't' hold a NUL character and were stored cut at it",
+    if (rounds) paste("; 2 values of expansion column 'amt' have more than 15 significant",
+                      "digits and were read rounded to 15"),
+    ". Or use method = \"bulk\", which copies them exactly.")
   text_read <- data.frame(
     rid = c(1L, 1L, 2L, 3L, 4L),
     r_type = c("text", "text", "text", "real", "real"),
@@ -39,7 +42,9 @@ test_that("the rows method counts and names what its text read changes; no finit
     t = c("'a'", "'a'", "'plain'", "'x'", "'y'"),
     # 0.3 over 2 positions; the largest double read as itself, not as Inf.
     # (Short texts: R under valgrind reads long exponents inexactly.)
-    amt = c(0.15, 0.15, big, 0.666666666666667, 0.5))
+    amt = if (rounds) c(0.15, 0.15, big, 0.666666666666667, 0.5) else c(0.15000000000000002,
+                                                                         0.15000000000000002,
+                                                                         big, 2 / 3, 0.5))
   calls <- list(
     rows = function(path) expand_with(path, "rows", copy_cols = c("r", "t"),
                                       copy_types = c("REAL", "TEXT")),
@@ -73,10 +78,11 @@ test_that("the rows method counts and names what its text read changes; no finit
   survey <- quorvane:::source_survey(values_db(rows), "src", "b", "e", c("r", "t"), "amt")
   expect_equal(survey[c("rounded_values", "infinite_values", "nul_values", "rounded_expansion_values")],
                list(rounded_values = c(r = 0, t = 0), infinite_values = c(r = 2, t = 0),
-                    nul_values = c(r = 0, t = 1), rounded_expansion_values = c(amt = 2)))
+                    nul_values = c(r = 0, t = 1), rounded_expansion_values = c(amt = 2 * rounds)))
 })
 
 test_that("an expansion value that its text rounds alone points to bulk, which reads it exactly", {
+  skip_if_reals_keep_their_digits()
   path <- values_db(data.frame(id = 1L, b = 1L, e = 1L, r = 1, t = "a", amt = 0.1 + 0.2))
   expect_warning(
     expand_native(path, copy_cols = "t", copy_types = "TEXT"),

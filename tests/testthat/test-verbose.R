@@ -43,11 +43,13 @@ test_that("the R function's verbose log is in time order, each step once, rows a
   statements <- list(
     rows = c(insert_line, select_line),
     "bulk writer" = c(writer_insert, select_line,
-                      "[expand_table] Multi-row insert statements prepared: 1."),
+                      "[expand_table] Multi-row insert statements prepared: 1.",
+                      "[expand_table] Statements: 2, runs: 2, prepared again by SQLite: 0."),
     "bulk one statement" = c(writer_insert, paste0(
       "[expand_table] SQL: 'INSERT OR FAIL INTO \"out\" (id, rid, \"pos\", \"x\", \"amt\") SELECT ",
       "NULL, s.id, p.pos, s.\"x\", p.e0 FROM \"src\" AS s CROSS JOIN quorvane_positions(s.id, ",
-      "s.\"b\", s.\"e\", s.\"amt\") AS p;'"))
+      "s.\"b\", s.\"e\", s.\"amt\") AS p;'"),
+      "[expand_table] Statements: 2, runs: 1, prepared again by SQLite: 0.")
   )
   for (method in names(statements)) {
     path <- source_db(c("(1, 3, 5, 'x', 30)", "(2, 1, 1, 'y', 4)"))

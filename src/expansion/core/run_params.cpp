@@ -30,7 +30,8 @@ void check_run_params(const run_params& params) {
 }
 
 std::string position_type(const run_params& params) {
-    if (params.positions == position_kind::iso_days) return params.begin_type.empty() ? "TEXT" : params.begin_type;
+    if (params.positions == position_kind::iso_days)
+        return params.begin_type.empty() ? "TEXT" : params.begin_type;
     // Days that R's Date columns became keep the type under which RSQLite
     // reads them back as dates.
     return sqlite::same_name(params.begin_type, "DATE") ? params.begin_type : "INTEGER";

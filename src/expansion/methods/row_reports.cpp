@@ -29,7 +29,8 @@ bool record_failed_insert(expand_job& job, sqlite::sqlite_stmt& stmt, int result
     if (job.findings.failed_inserts == 0) job.first_failure = sqlite3_errmsg(stmt.con.db);
     if (++job.findings.failed_inserts <= reported_failures) {
         if (job.findings.reports.size() < warned_reports) {
-            job.findings.reports.push_back(prefix + stmt.con.sqlite_result(static_cast<unsigned>(result)));
+            job.findings.reports.push_back(prefix +
+                                           stmt.con.sqlite_result(static_cast<unsigned>(result)));
         }
         stmt.con.log_result(prefix, result);
         stmt.con.log_stream << "[expand_table.expand_callback] Step error!";

@@ -18,7 +18,8 @@ std::string percent_decoded(const std::string& text, std::size_t begin, std::siz
     for (std::size_t i = begin; i < end; ++i) {
         if (text[i] == '%' && i + 2 < end && hex_digit(text[i + 1]) >= 0 &&
             hex_digit(text[i + 2]) >= 0) {
-            const char byte = static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+            const char byte =
+                static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
             if (byte == '\0') break;
             decoded += byte;
             i += 2;

@@ -19,11 +19,12 @@ struct old_output_dependents {
     bool exists = false;
 };
 
-// The rows of a query of the schema whose only parameter is name, each as the
-// texts of its first columns (NULL as ""). Throws expansion_error when SQLite
-// refuses the query and may_fail is false; returns false then otherwise.
-bool schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
-                 int columns, std::vector<std::vector<std::string>>& rows, bool may_fail = false);
+// schema_rows of a query whose only parameter is name, for the checks of the
+// output table: throws expansion_error when SQLite refuses the query and
+// may_fail is false; returns false then otherwise.
+bool checked_schema_rows(sqlite::sqlite_con& con, const std::string& sql, const std::string& name,
+                         int columns, std::vector<std::vector<std::string>>& rows,
+                         bool may_fail = false);
 
 // Looks at the table that the run is about to replace, in its transaction
 // before anything changes. A virtual table, or a shadow table that holds a

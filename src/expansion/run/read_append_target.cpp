@@ -47,12 +47,12 @@ append_target read_append_target(sqlite::sqlite_con& con, const std::string& out
                                  const std::string& id_col) {
     append_target target;
     std::vector<std::vector<std::string>> rows;
-    schema_rows(con, definition_query, out_table, 3, rows);
+    checked_schema_rows(con, definition_query, out_table, 3, rows);
     if (rows.empty()) return target;
     target.exists = true;
     const std::vector<std::string> definition = rows[0];
     rows.clear();
-    schema_rows(con, parts_query, out_table, 4, rows);
+    checked_schema_rows(con, parts_query, out_table, 4, rows);
     const std::vector<std::string>& parts = rows[0];
     if (is_set(definition[0])) {
         target.numbering = "it is a WITHOUT ROWID table";

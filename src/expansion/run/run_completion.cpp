@@ -19,8 +19,9 @@ bool is_write_failure(int result) { return result == SQLITE_FULL || result == SQ
 
 void throw_source_failure(int result, const std::string& message) {
     if (is_write_failure(result)) throw expansion_error(insert_error(message));
-    throw expansion_error("[expand_table] Source query error: " + message + "; nothing was changed.",
-                          failure_kind::source);
+    throw expansion_error(
+        "[expand_table] Source query error: " + message + "; nothing was changed.",
+        failure_kind::source);
 }
 
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
@@ -40,7 +41,8 @@ void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
     }
     if (job.lasting_result != SQLITE_OK) throw expansion_error(insert_error(job.lasting_message));
     if (!query_error.empty()) throw_source_failure(con.last_result, query_error);
-    if (job.row_count > 0 && job.findings.failed_inserts == static_cast<std::uint64_t>(job.row_count)) {
+    if (job.row_count > 0 &&
+        job.findings.failed_inserts == static_cast<std::uint64_t>(job.row_count)) {
         throw expansion_error(insert_error("none of the " + std::to_string(job.row_count) +
                                            " rows could be inserted (" + job.first_failure + ")"));
     }
@@ -88,6 +90,7 @@ void check_file_in_place(sqlite::sqlite_con& con, const std::string& db_path) {
 void commit_run(sqlite::sqlite_con& con) {
     if (con.commit()) return;
     check_lock_wait(con);
-    if (is_write_failure(con.last_result)) throw expansion_error(insert_error(sqlite3_errmsg(con.db)));
+    if (is_write_failure(con.last_result))
+        throw expansion_error(insert_error(sqlite3_errmsg(con.db)));
     throw expansion_error(sqlite_failure(con, "[expand_table] Commit error!"));
 }

@@ -36,7 +36,8 @@ void check_source_query(sqlite::sqlite_con& con, const std::string& query,
     sqlite3_set_authorizer(con.db, nullptr, nullptr);
     if (result != SQLITE_OK) {
         check_lock_wait(con);
-        throw expansion_error("[expand_table] Source query error: " + message, failure_kind::source);
+        throw expansion_error("[expand_table] Source query error: " + message,
+                              failure_kind::source);
     }
     if (reads.reads_out_table) {
         throw expansion_error("[expand_table] out_table '" + out_table +

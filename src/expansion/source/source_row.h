@@ -130,10 +130,12 @@ inline void source_value::result(sqlite3_context* context) const {
         sqlite3_result_double(context, real);
         break;
     case SQLITE_TEXT:
-        sqlite3_result_text(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(context, bytes.data(), static_cast<int>(bytes.size()),
+                            SQLITE_TRANSIENT);
         break;
     case SQLITE_BLOB:
-        sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_result_blob(context, bytes.data(), static_cast<int>(bytes.size()),
+                            SQLITE_TRANSIENT);
         break;
     default:
         sqlite3_result_null(context);

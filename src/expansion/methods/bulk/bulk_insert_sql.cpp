@@ -15,7 +15,8 @@ std::size_t value_columns(const run_params& params) {
 // ", ?first, ?first+1, ...": the copy and expansion values of a row.
 std::string value_parameters(const run_params& params, std::size_t first) {
     std::string list;
-    for (std::size_t i = 0; i < value_columns(params); ++i) list += ", ?" + std::to_string(first + i);
+    for (std::size_t i = 0; i < value_columns(params); ++i)
+        list += ", ?" + std::to_string(first + i);
     return list;
 }
 

@@ -10,6 +10,7 @@
 #include "expansion/core/append_target.h"
 #include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
+#include "sqlite/statement_status.h"
 
 #include <utility>
 #include <vector>
@@ -60,16 +61,26 @@ public:
             con_.last_result = SQLITE_ABORT;
             return false;
         }
-        if (params_.verbose && !in_sqlite_) {
-            r_print("[expand_table] Multi-row insert statements prepared: " +
-                    std::to_string(writer_.multi_row_statements()) + ".\n");
-        }
+        if (params_.verbose) print_statement_counts();
         return end_source_read(con_, query, result, stopped, message);
     }
 
     bool reads_query() const override { return !in_sqlite_; }
 
 private:
+    // While the pass's statements are still there to ask: a statement that
+    // SQLite prepares again on every step costs more than its writes.
+    void print_statement_counts() const {
+        if (!in_sqlite_) {
+            r_print("[expand_table] Multi-row insert statements prepared: " +
+                    std::to_string(writer_.multi_row_statements()) + ".\n");
+        }
+        const sqlite::statement_status status = sqlite::live_statement_status(con_.db);
+        r_print("[expand_table] Statements: " + std::to_string(status.statements) +
+                ", runs: " + std::to_string(status.runs) +
+                ", prepared again by SQLite: " + std::to_string(status.reprepares) + ".\n");
+    }
+
     // The writer's way: every source row through the API. SQLite's result of
     // the source query, and its message.
     int read_and_write_all(const std::string& query, bool& stopped, std::string& message) {

@@ -37,6 +37,8 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     chunk_rows_ = std::min(max_rows, arms);
     const auto limit = static_cast<std::size_t>(
         std::max(sqlite3_limit(con.db, SQLITE_LIMIT_VARIABLE_NUMBER, -1), 2));
+    // A chunk's LIMIT is one parameter more than a row has.
+    if (limit < static_cast<std::size_t>(bulk_chunk_limit_parameter(params))) chunk_rows_ = 1;
     batch_rows_ = static_cast<std::uint32_t>(
         std::min<std::size_t>(chunk_rows_, (limit - 2) / batch_row_parameters(params)));
     // A batch of one row would only add the copy of its values.
@@ -103,8 +105,11 @@ bulk_writer::length_statement& bulk_writer::chunk_statement(std::uint32_t rows) 
         arms *= 2;
         ++shape;
     }
+    // The power of two may pass a limit on compound SELECTs below max_rows.
+    arms = std::min(arms, chunk_rows_);
     std::unique_ptr<length_statement>& chunk = chunks_[shape];
-    if (!chunk) chunk = prepared(bulk_chunk_sql(params_, arms), bulk_chunk_limit_parameter(params_));
+    if (!chunk)
+        chunk = prepared(bulk_chunk_sql(params_, arms), bulk_chunk_limit_parameter(params_));
     sqlite3_bind_int(chunk->stmt.stmt, chunk->limit_parameter, static_cast<int>(rows));
     return *chunk;
 }

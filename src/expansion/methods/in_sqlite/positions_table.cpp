@@ -48,7 +48,8 @@ int connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     std::string schema = "CREATE TABLE x(pos, rid, days";
     for (std::size_t i = 0; i < feed->exp_count; ++i) schema += ", e" + std::to_string(i);
     schema += ", id HIDDEN, first HIDDEN, last HIDDEN";
-    for (std::size_t i = 0; i < feed->exp_count; ++i) schema += ", a" + std::to_string(i) + " HIDDEN";
+    for (std::size_t i = 0; i < feed->exp_count; ++i)
+        schema += ", a" + std::to_string(i) + " HIDDEN";
     const int result = sqlite3_declare_vtab(db, (schema + ")").c_str());
     if (result != SQLITE_OK) return result;
     auto* vtab = static_cast<positions_vtab*>(sqlite3_malloc(sizeof(positions_vtab)));

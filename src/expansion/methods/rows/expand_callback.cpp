@@ -58,7 +58,8 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable) {
         // The statement reports why it cannot run.
         if (!stmt.step()) {
             stmt.con.log_stream << "[expand_table.expand_callback] Step error!";
-            if (job.findings.failed_inserts++ == 0) job.first_failure = "the insert statement cannot run";
+            if (job.findings.failed_inserts++ == 0)
+                job.first_failure = "the insert statement cannot run";
         }
         return true;
     }
@@ -130,7 +131,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (interrupt_due(job)) return 1;
 
     if (skips_row(job, argv)) {
-        report_null_bound(job, stmt.con.log_stream, argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
+        report_null_bound(job, stmt.con.log_stream,
+                          argv[0] != nullptr ? shown_text(argv[0]) : "NULL");
         return 0;
     }
     // A job without a row of its own (made by hand, as the C++ tests do)

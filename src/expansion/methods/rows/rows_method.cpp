@@ -18,7 +18,8 @@ namespace {
 bool read_texts(sqlite3_stmt* stmt, std::vector<char*>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const int column = static_cast<int>(i);
-        texts[i] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, column)));
+        texts[i] =
+            reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(stmt, column)));
         if (texts[i] == nullptr && sqlite3_column_type(stmt, column) != SQLITE_NULL) return false;
     }
     return true;

@@ -284,7 +284,8 @@ test_that("expansion_size() counts what expand_table() writes and skips; max_row
   expect_error(expansion_size(path, "src", "b", "e", unit = "month"),
                "`unit` other than \"day\" needs dates", fixed = TRUE,
                class = "quorvane_argument_error")
-  expect_error(expansion_size(path, "src", "b", "e", window = as.Date(c("2024-01-01", "2024-02-01"))),
+  dates <- as.Date(c("2024-01-01", "2024-02-01"))
+  expect_error(expansion_size(path, "src", "b", "e", window = dates),
                "`window` must be of the same kind as the positions: numbers", fixed = TRUE,
                class = "quorvane_argument_error")
 })

@@ -155,10 +155,10 @@ choice <- function(x, choices, arg, call) {
 # it (ids: its running id, its copy of the source's id and its position): two
 # of them with one name (SQLite folds ASCII case) would make the CREATE TABLE
 # fail once the file is open.
-check_output_names <- function(ids, copy_cols, exp_cols, call) {
-  names <- c(ids, copy_cols, exp_cols)
-  args <- c("out_id_col", "rid_col", "pos_col", rep("copy_cols", length(copy_cols)),
-            rep("exp_cols", length(exp_cols)))
+check_output_names <- function(ids, copy_cols, exp_cols, call, days_col = NULL) {
+  names <- c(ids, days_col, copy_cols, exp_cols)
+  args <- c("out_id_col", "rid_col", "pos_col", rep("days_col", length(days_col)),
+            rep("copy_cols", length(copy_cols)), rep("exp_cols", length(exp_cols)))
   folded <- fold_case(names)
   twice <- which(duplicated(folded))
   if (length(twice) == 0) return(invisible())

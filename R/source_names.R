@@ -6,6 +6,16 @@ read_source_columns <- function(db_path, source_table, lock_wait, call) {
   with_call(call, .Call(C_source_columns, enc2utf8(db_path), enc2utf8(source_table), lock_wait))
 }
 
+# The layout of a database file, refused for an in-memory or temporary one.
+file_layout <- function(db_path, source_table, lock_wait, call) {
+  layout <- read_source_columns(db_path, source_table, lock_wait, call)
+  if (!nzchar(layout$file)) {
+    argument_error(paste("`db_path` names an in-memory or temporary database; expand_table()",
+                         "works on database files: give a file path instead."), call)
+  }
+  layout
+}
+
 fold_case <- function(x) chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", x)
 
 # At most 20 names, for the list in parentheses.

@@ -22,7 +22,11 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
              copy_cols = character(), copy_types = NULL, exp_cols = character(),
              verbose = FALSE, progress = interactive(), method = c("bulk", "rows"),
              overwrite = FALSE, append = FALSE, id_col = "id", out_id_col = "id",
-             rid_col = "rid", lock_wait = 5)
+             rid_col = "rid", lock_wait = 5,
+             unit = c("day", "week", "month", "quarter", "year"),
+             closed = c("both", "left", "right"), window = NULL,
+             days_col = default_days_col(unit), digits = NULL,
+             max_rows = Inf)
 }
 \arguments{
   \item{db_path}{The SQLite database file: its path (a single string; a
@@ -130,6 +134,44 @@ expand_table(db_path, source_table, out_table, begin_col, end_col, pos_col,
     end) that the call waits for a lock that another connection holds, each
     time it needs one, before it gives up with an error that changes
     nothing.}
+  \item{unit}{The period of an output row, for dates (ISO text, or numbers
+    under a column declared \code{DATE}): \code{"day"} (the default),
+    \code{"week"} (ISO weeks, Monday to Sunday), \code{"month"},
+    \code{"quarter"} or \code{"year"}. One row per period that the range
+    touches; its position is the period's first day (a Monday for weeks,
+    the 1st for the others), written as the days are. Expansion values are
+    divided pro rata by the range's days in each period. Numbers that are not
+    dates take \code{"day"} only; any other unit is an argument error.
+    See \sQuote{Calendars}.}
+  \item{closed}{Which ends of a range are its own: \code{"both"} (the
+    default), \code{"left"} for \code{[first, last)} (hotel and hospital
+    stays) or \code{"right"} for \code{(first, last]} (survival data as
+    \code{survival::Surv()}, \code{tmerge()} and \code{survSplit()} have
+    it). A range of one position that the rule leaves empty writes nothing
+    and is no warning.}
+  \item{window}{\code{NULL} (the default) or two bounds of the positions'
+    kind, both included: numbers, \code{Date}s or ISO date texts. Positions
+    outside are not written; the values are still divided over the whole
+    range, so that the window holds its share (revenue recognised in a
+    fiscal year). With a window, a NULL last bound means the range runs to
+    the window's end, a NULL first bound from its start; rows wholly outside
+    write nothing and are no warning.}
+  \item{days_col}{Name of the output column of each row's days, the
+    range's days in its period inside the window (an \code{INTEGER}); by
+    default (\code{default_days_col(unit)}) \code{"days"} for units coarser
+    than a day and none (\code{NULL}) for days, which have one each.}
+  \item{digits}{\code{NULL} (the default) for plain division, or a whole
+    number from 0 to 15: each expansion value is rounded to \code{digits}
+    decimals (half away from zero) and its parts, rounded so too, sum exactly
+    to it: every part gets its share rounded down, and the units left go one
+    each to the parts closest to rounding up, the earlier on a tie (largest
+    remainder). No part differs from its plain share by more than one unit
+    of the last digit. With a window, the days before and after it count as
+    one part each, so that the parts written are the window's share.}
+  \item{max_rows}{The most output rows that the call may write; a run that
+    would write more stops with an error of class \code{quorvane_size_error}
+    as soon as it passes the limit, and changes nothing.
+    \code{\link{expansion_size}()} counts the rows beforehand.}
 }
 \details{
 Names are single non-empty strings; a factor stands for its labels. Table and
@@ -247,8 +289,8 @@ none). The calendar is the proleptic Gregorian one that R's \code{Date} has
 too, for the years from -999999999 to 999999999: four digits, or five to nine
 without a leading zero (\code{'10000-01-01'}), with a minus sign before year
 0 (\code{'-0044-03-15'}); a date text with a longer year is refused with a
-message that names this range. Both methods write such days one
-statement step each: \code{"bulk"} is no faster here than \code{"rows"}.
+message that names this range. \code{"bulk"} computes the days in C++ from the
+two bounds, with no date text parsed per day.
 
 R \code{Date} columns written with RSQLite are numbers of days since
 1970-01-01 (REAL), and expand as numbers, by day. With
@@ -264,6 +306,32 @@ numbers are errors before anything changes, naming the first such row and its
 value, with the hint that fits it: for a date-time, that a view that selects
 \code{date(x)} cuts date-times to their days; for an impossible day, that it
 names no day of the calendar.
+}
+\section{Calendars}{
+\code{unit}, \code{closed} and \code{window} apply in this order: the ends
+that count make the range of days (or numbers), which divides the expansion
+values; the window keeps its days inside; those are grouped into periods.
+The periods agree with R's \code{seq(as.Date(x), by = "month")} and
+friends, across leap years, month ends and years before 0. Months of a
+contract from January 15 to March 10 2024 (56 days, amount 100):
+\preformatted{  day         days    amount
+  2024-01-01    17  30.35714
+  2024-02-01    29  51.78571
+  2024-03-01    10  17.85714}
+The days column summed per source row is the range's days inside the
+window: person-time for a survival table read as \code{(tstart, tstop]}
+with \code{closed = "right"}.
+
+Instants are refused: numbers under a begin or end column declared
+\code{TIMESTAMP}, \code{DATETIME} or \code{TIME} (what RSQLite writes for
+\code{POSIXct} and \code{hms} with \code{extended_types = TRUE}) and
+date-time texts (\code{'2024-01-05 10:00'}, \code{'2024-01-05T10:00:00Z'})
+are an error before anything changes, naming the row and the value, with
+the view that cuts them to days in the zone you mean:
+\code{date(x, 'unixepoch')} for UTC or \code{date(x, 'unixepoch',
+'localtime')} for the computer's zone (\code{date(x)} and \code{date(x,
+'localtime')} for texts). A guessed zone would put local midnights on the
+wrong day.
 }
 \section{Open connections}{
 Connections of other processes may use the file meanwhile: the run waits up
@@ -323,6 +391,8 @@ apart:
     in this R session ...}, and \dQuote{[expand_table] '<path>' is open in WAL
     mode through another SQLite library in this R session ...}: see
     \sQuote{Open connections}.
+  \item \code{quorvane_size_error}: \dQuote{[expand_table] the run would
+    write more than max_rows = <n> rows; nothing was changed.}
   \item Values the run cannot expand, before anything changes:
     \dQuote{the range bound '2024-01-05 10:00' in column 'first_day' of the
     source row with id 8 is neither a number nor a date in the form

@@ -20,6 +20,7 @@ static const R_CallMethodDef call_methods[] = {
     {"expand_table_with", routine(&expand_table_with), 10},
     {"source_columns", routine(&source_columns), 3},
     {"source_survey", routine(&source_survey), 6},
+    {"expansion_size", routine(&expansion_size), 2},
     {"sqlite_library_version", routine(&sqlite_library_version), 0},
     {nullptr, nullptr, 0},
 };

@@ -18,6 +18,7 @@ constexpr std::uint32_t expand_job_interrupt_interval = 10000;
 
 class r_progress_bar;
 class source_row_reader;
+struct source_row;
 
 // What the run hands the row callback through sqlite3_exec's user data. The
 // record does not own the statement, the reader or the bar; the callback
@@ -41,6 +42,9 @@ struct expand_job {
     // Rows left before the callback next asks R whether the user interrupted.
     std::uint32_t interrupt_countdown = expand_job_interrupt_interval;
     bool interrupted = false;
+    // The rows that the run may write; beyond them it stops at the next
+    // interrupt check, as for an interrupt, and fails.
+    std::int64_t max_rows = INT64_MAX;
     // One flag per copy column: its declared type stores plain integer text as
     // that integer, so such values may be bound as integers. Null: all as text.
     const char* integer_copy = nullptr;
@@ -61,6 +65,9 @@ struct expand_job {
     // the texts alone, read as numbers.
     sqlite3_stmt* source = nullptr;
     source_row_reader* reader = nullptr;
+    // The present source row's range and undivided values, for the periods'
+    // own values; the method's, sized for its expansion columns.
+    source_row* range = nullptr;
 };
 
 extern "C" {
@@ -87,6 +94,10 @@ SEXP source_columns(SEXP pDbPath, SEXP pSourceTable, SEXP pLockWait);
 SEXP source_survey(SEXP pDbPath, SEXP pSourceTable, SEXP pBeginCol, SEXP pEndCol, SEXP pCopyCol,
                    SEXP pExpCol);
 
+// The .Call routine of the R function expansion_size: the counts of the rows
+// that expand_table() with the same range settings would write and skip.
+SEXP expansion_size(SEXP pParams, SEXP pOptions);
+
 // sqlite3_exec row callback: inserts one output row per position of the source row.
 int expand_callback(void* data, int argc, char** argv, char** col_names);
 
@@ -103,16 +114,20 @@ void create_output_table(sqlite::sqlite_con& con, const std::string& out_table,
                          const std::list<std::string>& exp_cols, bool verbose,
                          const std::string& rid_type = "INTEGER",
                          const std::string& pos_type = "INTEGER",
-                         const std::string& id_col = "id", const std::string& rid_col = "rid");
+                         const std::string& id_col = "id", const std::string& rid_col = "rid",
+                         const std::string& days_col = "");
 
-// Prepares the INSERT of one output row into stmt. On failure it closes the
-// statement's connection and throws expansion_error.
+// Prepares the INSERT of one output row into stmt: parameters ?1 id, ?2 rid,
+// ?3 position, then the copy and expansion values, then the days of the
+// period when days_col is not empty. On failure it closes the statement's
+// connection and throws expansion_error.
 void prepare_insert_statement(sqlite::sqlite_stmt& stmt, const std::string& out_table,
                               const std::string& pos_col,
                               const std::list<std::string>& copy_cols,
                               std::list<std::string> exp_cols, bool verbose,
                               const std::string& id_col = "id",
-                              const std::string& rid_col = "rid");
+                              const std::string& rid_col = "rid",
+                              const std::string& days_col = "");
 
 }
 

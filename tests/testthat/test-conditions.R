@@ -25,9 +25,10 @@ test_that("each kind of failure is a condition of its own class, with the caller
     # Values of the source that cannot be expanded as the call asks.
     list(args = list(source_table = "timed"), class = "quorvane_source_error",
          message = paste("the range bound '2024-01-05 10:00' in column 'b' of the source row",
-                         "with id 1 is neither a number nor a date in the form YYYY-MM-DD; a",
-                         "view that selects date(b) cuts date-times to their days; nothing was",
-                         "changed.")),
+                         "with id 1 is an instant (a date and a time), not a day; which day it",
+                         "falls on depends on the time zone, so nothing was changed. Expand a",
+                         "view that cuts it to days in the zone you mean: date(b) for UTC, or",
+                         "date(b, 'localtime') for this computer's zone.")),
     list(args = list(source_table = "keyed"), methods = "rows", class = "quorvane_source_error",
          message = paste("id 'K-1' in column 'id' is not a whole number, and method = \"rows\"",
                          "reads ids as whole numbers; method = \"bulk\" keeps them exactly.",

@@ -135,8 +135,10 @@ test_that("a bound that is no number nor date gets the hint that fits it, on eve
   ), fault = c(
     rep("is neither a number nor a date in the form YYYY-MM-DD", 3),
     "names no day of the calendar",
-    rep(paste("is neither a number nor a date in the form YYYY-MM-DD; a view that selects",
-              "date(b) cuts date-times to their days"), 2),
+    rep(paste("is an instant (a date and a time), not a day; which day it falls on depends on",
+              "the time zone, so nothing was changed. Expand a view that cuts it to days in",
+              "the zone you mean: date(b) for UTC, or date(b, 'localtime') for this",
+              "computer's zone"), 2),
     "is neither a number nor a date in the form YYYY-MM-DD",
     "has a year beyond those of dates in the form YYYY-MM-DD (-999999999 to 999999999)",
     "holds a NUL character"
@@ -147,9 +149,10 @@ test_that("a bound that is no number nor date gets the hint that fits it, on eve
                       sprintf("INSERT INTO src VALUES (60, %s, '2024-02-01', 'a', 1)",
                               case$bound)))
     expect_same_runs(made$runs, case$bound)
+    ending <- if (grepl("instant", case$fault)) "." else "; nothing was changed."
     expect_equal(made$runs$rows$outcome$value, paste0(
       "error: the range bound ", case$shown, " in column 'b' of the source row with id 60 ",
-      case$fault, "; nothing was changed."), label = case$bound)
+      case$fault, ending), label = case$bound)
   }
   # The last year of nine digits is a date.
   made <- runs_of(c("CREATE TABLE src (id, b, e, x, amt)",

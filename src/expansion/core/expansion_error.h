@@ -17,7 +17,9 @@ enum class failure_kind {
     // The call's arguments do not fit the file.
     argument,
     // The old output table could not be dropped (as a run failure to R).
-    old_output
+    old_output,
+    // The run would write more rows than the call allows.
+    size
 };
 
 // A fatal failure of an expansion. It unwinds the run, so that every object of

@@ -33,6 +33,10 @@ struct run_findings {
     std::uint64_t null_bound_rows = 0;
     // Rows whose last position comes before their first: they give no rows.
     std::uint64_t inverted_range_rows = 0;
+    // Rows of one position that their open end leaves without any, and rows
+    // wholly outside the window: they give no rows, and are no warning.
+    std::uint64_t empty_range_rows = 0;
+    std::uint64_t outside_window_rows = 0;
     // Rows whose bounds are not whole numbers, and the first of them: its id
     // as messages show it, the row as they name it and the text of its first
     // such bound.

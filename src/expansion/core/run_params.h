@@ -2,6 +2,7 @@
 #define QUORVANE_EXPANSION_CORE_RUN_PARAMS_H
 
 #include "expansion/core/append_target.h"
+#include "expansion/values/calendar_period.h"
 #include "sqlite/sqlite_con.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ enum class write_way { chosen, writer, one_statement };
 // What the positions of a run are: integers (dates stored as numbers too), or
 // calendar days read from and written as ISO date text.
 enum class position_kind { numbers, iso_days };
+
+// Which ends of a range are its own: both, [first, last) or (first, last].
+enum class interval_ends { both, left, right };
 
 // The checked arguments of one call, as plain strings.
 struct run_params {
@@ -67,11 +71,31 @@ struct run_params {
     // The begin column's declared type: the position column's, when the
     // positions are dates or the type is DATE.
     std::string begin_type;
+    // The end column's declared type, which (like the begin column's) may
+    // say that its numbers are instants.
+    std::string end_type;
     // The R function's reading of the source (source_row_reader.h): ISO dates
     // as bounds give days, number texts are numbers, and bounds, ids (for
     // "rows") and expansion values that cannot be read as such are refused
     // before anything changes.
     bool checked_values = false;
+
+    // The R function's calendar: the unit of the output rows, the ends that
+    // count, and a window (both ends included) outside which nothing is
+    // written, which also closes the ranges that a NULL bound leaves open.
+    // days_col names the column of each output row's days ("": none); digits
+    // (from 0) rounds the expansion values' parts so that they sum exactly.
+    period_unit unit = period_unit::day;
+    interval_ends closed = interval_ends::both;
+    bool has_window = false;
+    std::int64_t window_first = 0;
+    std::int64_t window_last = 0;
+    // The window's bounds are days (else numbers): the run's positions must be too.
+    bool window_dates = false;
+    std::string days_col;
+    int digits = -1;
+    // The most output rows that the run may write.
+    std::int64_t max_rows = INT64_MAX;
 
     // Set by the run from the first source row that expands
     // (read_position_kind), and that row as messages name it, for the
@@ -81,6 +105,12 @@ struct run_params {
     // Set by the append check: the existing output table that the run adds to.
     append_target target;
 };
+
+// Whether an output row's values depend on more than its source row: each
+// period's days and share, or parts rounded to digits.
+inline bool varying_values(const run_params& params) {
+    return params.unit != period_unit::day || params.digits >= 0;
+}
 
 // The position column's declared type in the output table.
 std::string position_type(const run_params& params);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -16,7 +18,7 @@ std::list<std::string> elements(SEXP strings) {
     return list;
 }
 
-enum class option_kind { text, flag, seconds };
+enum class option_kind { text, flag, seconds, number, window };
 
 struct option_name {
     const char* name;
@@ -34,7 +36,34 @@ const option_name option_names[] = {
     {"declared_copy_types", option_kind::flag},
     {"checked_values", option_kind::flag},
     {"keep_existing", option_kind::flag},
+    {"end_type", option_kind::text},
+    {"unit", option_kind::text},
+    {"closed", option_kind::text},
+    {"window", option_kind::window},
+    {"window_dates", option_kind::flag},
+    {"days_col", option_kind::text},
+    {"digits", option_kind::number},
+    {"max_rows", option_kind::number},
 };
+
+const char* const unit_names[] = {"day", "week", "month", "quarter", "year"};
+const char* const end_names[] = {"both", "left", "right"};
+
+// The index of name among names (count of them); count if none.
+template <std::size_t count>
+std::size_t index_of(const char* const (&names)[count], const std::string& name) {
+    std::size_t i = 0;
+    while (i < count && name != names[i]) ++i;
+    return i;
+}
+
+// A whole number of a setting (a window bound, max_rows), one inside the
+// extremes, so that an open range may run one beyond a window (source_row_reader).
+std::int64_t bounded_integer(double value) {
+    if (value <= -9.2233720368547758e18) return INT64_MIN + 1;
+    if (value >= 9.2233720368547758e18) return INT64_MAX - 1;
+    return static_cast<std::int64_t>(value);
+}
 
 const option_name* find_option(const char* name) {
     for (const option_name& option : option_names) {
@@ -49,6 +78,13 @@ bool fits(SEXP value, option_kind kind) {
                STRING_ELT(value, 0) != NA_STRING;
     }
     if (kind == option_kind::seconds) return is_seconds(value);
+    if (kind == option_kind::number) {
+        return TYPEOF(value) == REALSXP && Rf_length(value) == 1 && !ISNAN(REAL(value)[0]);
+    }
+    if (kind == option_kind::window) {
+        return TYPEOF(value) == REALSXP && Rf_length(value) == 2 && !ISNAN(REAL(value)[0]) &&
+               !ISNAN(REAL(value)[1]) && REAL(value)[0] <= REAL(value)[1];
+    }
     return TYPEOF(value) == LGLSXP && Rf_length(value) == 1 && LOGICAL(value)[0] != NA_LOGICAL;
 }
 
@@ -113,6 +149,14 @@ const char* run_options_error(SEXP pOptions) {
         if (!fits(VECTOR_ELT(pOptions, i), option->kind)) {
             return "pOptions: a setting has a value of the wrong type!";
         }
+        const SEXP value = VECTOR_ELT(pOptions, i);
+        const std::string name = option->name;
+        if ((name == "unit" && index_of(unit_names, R_CHAR(STRING_ELT(value, 0))) ==
+                                   std::size(unit_names)) ||
+            (name == "closed" &&
+             index_of(end_names, R_CHAR(STRING_ELT(value, 0))) == std::size(end_names))) {
+            return "pOptions: unknown unit or interval ends!";
+        }
     }
     return nullptr;
 }
@@ -135,6 +179,22 @@ void read_run_options(SEXP pOptions, run_params& params) {
         if (name == "declared_copy_types") declared_copy_types = flag;
         if (name == "checked_values") params.checked_values = flag;
         if (name == "keep_existing") params.keep_existing = flag;
+        if (name == "end_type") params.end_type = writable_type_name(text);
+        if (name == "unit" && index_of(unit_names, text) < std::size(unit_names)) {
+            params.unit = static_cast<period_unit>(index_of(unit_names, text));
+        }
+        if (name == "closed" && index_of(end_names, text) < std::size(end_names)) {
+            params.closed = static_cast<interval_ends>(index_of(end_names, text));
+        }
+        if (name == "window") {
+            params.has_window = true;
+            params.window_first = bounded_integer(REAL(value)[0]);
+            params.window_last = bounded_integer(REAL(value)[1]);
+        }
+        if (name == "window_dates") params.window_dates = flag;
+        if (name == "days_col") params.days_col = text;
+        if (name == "digits") params.digits = static_cast<int>(REAL(value)[0]);
+        if (name == "max_rows") params.max_rows = bounded_integer(REAL(value)[0]);
     }
     if (!declared_copy_types) return;
     for (std::string& type : params.copy_types) type = writable_type_name(type);

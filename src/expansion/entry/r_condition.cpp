@@ -14,6 +14,8 @@ const char* kind_class(failure_kind kind) {
         return "quorvane_source_error";
     case failure_kind::argument:
         return "quorvane_argument_error";
+    case failure_kind::size:
+        return "quorvane_size_error";
     default:
         return nullptr;
     }

@@ -9,7 +9,8 @@
 // context switch, so only every expand_job_interrupt_interval rows does it
 // move the progress bar and ask whether the user interrupted (through the
 // connection, whose own check inside long statements then keeps quiet);
-// true then, with job.interrupted set, and the method stops.
+// true then, with job.interrupted set, and the method stops; so it is for a
+// run past its max_rows.
 inline bool interrupt_due(expand_job& job, std::uint32_t rows = 1) {
     if (job.interrupt_countdown > rows) {
         job.interrupt_countdown -= rows;
@@ -17,7 +18,7 @@ inline bool interrupt_due(expand_job& job, std::uint32_t rows = 1) {
     }
     job.interrupt_countdown = expand_job_interrupt_interval;
     if (job.progress != nullptr) job.progress->update(static_cast<double>(job.row_count));
-    if (!job.insert_stmt->con.stop_requested()) return false;
+    if (job.row_count <= job.max_rows && !job.insert_stmt->con.stop_requested()) return false;
     job.interrupted = true;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "expansion/expansion.h"
 #include "expansion/source/source_row_reader.h"
 #include "expansion/core/expansion_error.h"
+#include "expansion/run/calendar_check.h"
 #include "expansion/run/make_expansion_method.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/run/replace_output_table.h"
@@ -81,6 +82,7 @@ run_outcome run_expansion(const run_params& params) {
             // Inside the transaction, so that what it counts is what is expanded.
             if (written.checked_values) read_position_kind(con, written);
             read_declared_position_kind(written);
+            if (written.checked_values) check_calendar(written);
             std::unique_ptr<r_progress_bar> bar;
             // cli ends a bar whose count has reached its total: never 0.
             if (params.progress) {
@@ -105,6 +107,7 @@ run_outcome run_expansion(const run_params& params) {
             if (params.verbose && method->reads_query()) print_sql(query);
 
             expand_job& job = method->job;
+            job.max_rows = params.max_rows;
             std::string query_error;
             if (r_interrupt_requested()) {
                 job.interrupted = true;

@@ -83,7 +83,7 @@ std::vector<column> run_columns(sqlite::sqlite_con& con, const run_params& param
     const std::string columns =
         output_table_columns(params.pos_col, params.copy_cols, params.copy_types,
                              params.exp_cols, params.rid_type, position_type(params),
-                             params.out_id_col, params.rid_col);
+                             params.out_id_col, params.rid_col, params.days_col);
     const std::string create =
         std::string("CREATE TEMP TABLE ") + scratch_table + " " + columns + ";";
     if (sqlite3_exec(con.db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -16,7 +16,8 @@ void replace_output_table(sqlite::sqlite_con& con, const run_params& params) {
     try {
         create_output_table(con, params.out_table, params.pos_col, params.copy_cols,
                             params.copy_types, params.exp_cols, params.verbose, params.rid_type,
-                            position_type(params), params.out_id_col, params.rid_col);
+                            position_type(params), params.out_id_col, params.rid_col,
+                            params.days_col);
     } catch (const expansion_error& error) {
         if (!params.checked_values || error.kind != failure_kind::old_output) throw;
         throw expansion_error(std::string("[expand_table] ") + error.what() +

@@ -27,6 +27,13 @@ void throw_source_failure(int result, const std::string& message) {
 void check_run_completed(const sqlite::sqlite_con& con, const expand_job& job,
                          const std::string& query_error) {
     check_lock_wait(con);
+    if (job.row_count > job.max_rows) {
+        throw expansion_error("[expand_table] the run would write more than max_rows = " +
+                                  std::to_string(job.max_rows) +
+                                  " rows; nothing was changed. expansion_size() counts the rows "
+                                  "of a call before it runs.",
+                              failure_kind::size);
+    }
     // Asked once more, for an interrupt that came after the last row.
     if (job.interrupted || r_interrupt_requested()) throw run_interrupted();
     if (!job.findings.refusal.empty()) {

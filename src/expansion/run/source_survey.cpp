@@ -128,18 +128,15 @@ public:
         }
         sqlite3_value* const first = sqlite3_column_value(stmt, 1);
         sqlite3_value* const last = sqlite3_column_value(stmt, 2);
-        if (has_null_bound(first, last)) {
+        if (skips_null_bound(reader_.params(), first, last)) {
             ++counts_.null_bound_rows;
             return;
         }
-        std::int64_t first_position = 0;
-        std::int64_t last_position = 0;
-        if (!reader_.check_row(id, first, last, exp_values_.data(), exp_values_.size(),
-                               first_position, last_position)) {
+        if (!reader_.check_row(id, first, last, exp_values_.data(), exp_values_.size(), range_)) {
             refused();
         }
-        if (first_position <= last_position) {
-            counts_.positions += range_positions(first_position, last_position);
+        if (range_.first <= range_.last) {
+            counts_.positions += range_positions(range_.first, range_.last);
         }
     }
 
@@ -153,6 +150,8 @@ private:
     source_survey_counts& counts_;
     source_row_reader reader_;
     std::vector<sqlite3_value*> exp_values_;
+    // The present row's periods.
+    source_row range_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #ifndef QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
 #define QUORVANE_EXPANSION_SOURCE_SOURCE_ROW_H
 
+#include "expansion/values/largest_remainder.h"
+#include "expansion/values/range_span.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -34,17 +37,46 @@ struct source_value {
 // One source row as source_row_reader reads it for the bulk ways: the range of
 // positions (both included) and everything its output rows share.
 struct source_row {
+    // The periods to write (days, or numbers, for the day unit), both included.
     std::int64_t first = 0;
     std::int64_t last = 0;
+    // The range's days (or numbers) that the window keeps, which the periods
+    // cover, and the count of the whole range's, which divides its values.
+    std::int64_t first_day = 0;
+    std::int64_t last_day = 0;
+    double range_days = 1;
+    // The range's first day, before the window: the days before first_day
+    // are a piece of their own in parts.
+    std::int64_t range_first = 0;
     // The id, exactly (the R function) or as the rows method reads it.
     source_value rid;
     // Per expansion column: the value already divided, and whether it is not NULL.
     std::vector<double> exp;
     std::vector<char> exp_present;
+    // The expansion values undivided, for the shares of periods and digits.
+    std::vector<double> exp_total;
+    // With digits, per expansion column: the days before the window, the
+    // written periods (all days for the day unit, one group), the days after.
+    std::vector<std::vector<part_group>> parts;
     std::vector<source_value> copies;
     // Tells the source rows apart, so that a statement binds a row's shared
     // values once.
     std::uint64_t serial = 0;
+
+    // A range as it is, both ends included; none when first > last.
+    void set_plain_range(std::int64_t from, std::int64_t to) {
+        first = first_day = range_first = from;
+        last = last_day = to;
+        if (from <= to) range_days = range_positions(from, to);
+    }
+
+    // Room for the values of exp_count expansion columns.
+    void size_expansions(std::size_t exp_count) {
+        exp.resize(exp_count);
+        exp_present.resize(exp_count);
+        exp_total.resize(exp_count);
+        parts.resize(exp_count);
+    }
 
     // Copies the source statement's present row from column first_column on,
     // one value per copy column.

@@ -1,6 +1,9 @@
 #include "expansion/source/source_row_reader.h"
 
 #include "expansion/core/source_query.h"
+#include "expansion/source/instant_bound.h"
+#include "expansion/source/period_values.h"
+#include "expansion/values/calendar_period.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/date_text_fault.h"
 #include "expansion/values/number_text.h"
@@ -50,7 +53,7 @@ std::int64_t number_text_bound(const char* text, number_text_kind kind, bool& wh
     return read_integer(digits);
 }
 
-enum class bound_kind { number, date, refused };
+enum class bound_kind { number, date, refused, open };
 
 // A bound of the R function's reading: a number, or the day of an ISO date.
 bound_kind classify_bound(sqlite3_value* cell, std::int64_t& value, bool& whole) {
@@ -90,8 +93,8 @@ std::string shown_bytes(sqlite3_value* value) {
     return "'" + shown_text(shown.c_str()) + "'";
 }
 
-// Why a bound is neither a number nor a date, and what to do about it.
-std::string bound_fault(sqlite3_value* bound, const std::string& name) {
+// Why a bound is neither a number nor a date.
+std::string bound_fault(sqlite3_value* bound) {
     const char* const neither = "is neither a number nor a date in the form YYYY-MM-DD";
     if (sqlite3_value_type(bound) != SQLITE_TEXT) return neither;
     const char* text = value_text(bound);
@@ -101,8 +104,8 @@ std::string bound_fault(sqlite3_value* bound, const std::string& name) {
     }
     switch (find_date_text_fault(text)) {
     case date_text_fault::date_time:
-        return std::string(neither) + "; a view that selects date(" + name +
-               ") cuts date-times to their days";
+        // Refused as an instant (bound_refusal).
+        break;
     case date_text_fault::year_beyond:
         return std::string("has a year beyond those of dates in the form YYYY-MM-DD (") +
                iso_year_range + ")";
@@ -116,9 +119,13 @@ std::string bound_fault(sqlite3_value* bound, const std::string& name) {
 
 std::string bound_refusal(sqlite3_value* id, sqlite3_value* bound, const std::string& name) {
     const bool text = sqlite3_value_type(bound) == SQLITE_TEXT;
+    // A date and a time: which day it is depends on the zone.
+    if (text && find_date_text_fault(value_text(bound)) == date_text_fault::date_time) {
+        return instant_refusal(source_row_name(id), bound, name);
+    }
     return "the range bound " + (text ? shown_bytes(bound) : shown_value(bound)) +
            " in column '" + name + "' of " + source_row_name(id) + " " +
-           bound_fault(bound, name) + "; nothing was changed.";
+           bound_fault(bound) + "; nothing was changed.";
 }
 
 std::string bounds_text(sqlite3_value* first, sqlite3_value* last) {
@@ -174,8 +181,29 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
     findings_.first_fractional_text = value_text(bound);
 }
 
+source_row_reader::source_row_reader(const run_params& params, run_findings& findings)
+    : params_(params),
+      findings_(findings),
+      plain_ranges_(params.unit == period_unit::day && params.closed == interval_ends::both &&
+                    !params.has_window),
+      instant_first_(params.checked_values && is_instant_type(params.begin_type)),
+      instant_last_(params.checked_values && is_instant_type(params.end_type)) {}
+
+// Refuses bounds of the other kind than the run's positions.
+bool source_row_reader::check_bound_kinds(sqlite3_value* id, sqlite3_value* first,
+                                          sqlite3_value* last, bool dates) {
+    if (dates != (params_.positions == position_kind::iso_days)) {
+        return refuse("the range bounds " + bounds_text(first, last) + " of " +
+                      source_row_name(id) + " are " + (dates ? "dates" : "numbers") +
+                      ", those of " + params_.first_row_name + " " +
+                      (dates ? "numbers" : "dates") +
+                      "; a source expands either by day or by number; nothing was changed.");
+    }
+    return true;
+}
+
 // The R function's reading of bounds that are not both plain numbers, out of
-// the usual row's way.
+// the usual row's way. With a window, a NULL bound is the window's.
 [[gnu::noinline]] bool source_row_reader::read_other_bounds(sqlite3_value* id,
                                                             sqlite3_value* first,
                                                             sqlite3_value* last,
@@ -187,55 +215,119 @@ void source_row_reader::count_fractional(sqlite3_value* id, sqlite3_value* bound
         first_position = number_bound(first, sqlite3_value_type(first), first_whole);
         last_position = number_bound(last, sqlite3_value_type(last), last_whole);
     } else {
-        const bound_kind first_kind = classify_bound(first, first_position, first_whole);
-        if (first_kind == bound_kind::refused) {
-            return refuse(bound_refusal(id, first, params_.begin_col));
+        const auto classify = [&](sqlite3_value* cell, std::int64_t window_bound, bool instants,
+                                  const std::string& column, std::int64_t& value, bool& whole,
+                                  bound_kind& kind) {
+            if (sqlite3_value_type(cell) == SQLITE_NULL) {
+                value = window_bound;
+                kind = bound_kind::open;
+                return true;
+            }
+            kind = classify_bound(cell, value, whole);
+            if (kind == bound_kind::number && instants) {
+                return refuse(instant_refusal(source_row_name(id), cell, column));
+            }
+            if (kind != bound_kind::refused) return true;
+            return refuse(bound_refusal(id, cell, column));
+        };
+        // An open range runs to the window's end inclusive, whichever ends a
+        // closed bound counts.
+        const std::int64_t open_first =
+            params_.window_first - (params_.closed == interval_ends::right ? 1 : 0);
+        const std::int64_t open_last =
+            params_.window_last + (params_.closed == interval_ends::left ? 1 : 0);
+        bound_kind first_kind = bound_kind::open;
+        bound_kind last_kind = bound_kind::open;
+        if (!classify(first, open_first, instant_first_, params_.begin_col, first_position,
+                      first_whole, first_kind) ||
+            !classify(last, open_last, instant_last_, params_.end_col, last_position, last_whole,
+                      last_kind)) {
+            return false;
         }
-        const bound_kind last_kind = classify_bound(last, last_position, last_whole);
-        if (last_kind == bound_kind::refused) {
-            return refuse(bound_refusal(id, last, params_.end_col));
-        }
-        if (first_kind != last_kind) {
+        if (first_kind != bound_kind::open && last_kind != bound_kind::open &&
+            first_kind != last_kind) {
             return refuse("the range bounds " + bounds_text(first, last) + " of " +
                           source_row_name(id) +
                           " are a date and a number; both bounds of a row must be dates "
                           "(YYYY-MM-DD) or both numbers; nothing was changed.");
         }
-        const bool dates = first_kind == bound_kind::date;
-        if (dates != (params_.positions == position_kind::iso_days)) {
-            return refuse("the range bounds " + bounds_text(first, last) + " of " +
-                          source_row_name(id) + " are " + (dates ? "dates" : "numbers") +
-                          ", those of " + params_.first_row_name + " " +
-                          (dates ? "numbers" : "dates") +
-                          "; a source expands either by day or by number; nothing was changed.");
+        const bound_kind kind = first_kind != bound_kind::open ? first_kind : last_kind;
+        if (kind != bound_kind::open &&
+            !check_bound_kinds(id, first, last, kind == bound_kind::date)) {
+            return false;
         }
     }
     if (!first_whole || !last_whole) count_fractional(id, first_whole ? last : first);
     return true;
 }
 
+void source_row_reader::apply_calendar(std::int64_t first, std::int64_t last, source_row& row) {
+    row.first = first;
+    row.last = last;
+    if (first > last) {
+        ++findings_.inverted_range_rows;
+        return;
+    }
+    if (params_.closed != interval_ends::both) {
+        // A range of one position has no other end to keep.
+        if (first == last) {
+            ++findings_.empty_range_rows;
+            row.first = 1;
+            row.last = 0;
+            return;
+        }
+        if (params_.closed == interval_ends::left) {
+            --last;
+        } else {
+            ++first;
+        }
+    }
+    row.range_days = range_positions(first, last);
+    row.range_first = first;
+    if (params_.has_window) {
+        if (first < params_.window_first) first = params_.window_first;
+        if (last > params_.window_last) last = params_.window_last;
+        if (first > last) {
+            ++findings_.outside_window_rows;
+            row.first = 1;
+            row.last = 0;
+            return;
+        }
+    }
+    row.first_day = first;
+    row.last_day = last;
+    row.first = period_of(params_.unit, first);
+    row.last = period_of(params_.unit, last);
+}
+
 // Inline: read_row reads a range for every source row of the bulk ways.
 [[gnu::always_inline]] inline bool source_row_reader::range_of(sqlite3_value* id,
                                                                sqlite3_value* first,
                                                                sqlite3_value* last,
-                                                               std::int64_t& first_position,
-                                                               std::int64_t& last_position) {
+                                                               source_row& row) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
+    std::int64_t first_position;
+    std::int64_t last_position;
     if (first_type == SQLITE_INTEGER && last_type == SQLITE_INTEGER &&
-        params_.positions == position_kind::numbers) {
+        params_.positions == position_kind::numbers && !instant_first_ && !instant_last_) {
         first_position = sqlite3_value_int64(first);
         last_position = sqlite3_value_int64(last);
     } else if (!read_other_bounds(id, first, last, first_position, last_position)) {
         return false;
     }
+    if (!plain_ranges_) {
+        apply_calendar(first_position, last_position, row);
+        return true;
+    }
+    row.set_plain_range(first_position, last_position);
     if (first_position > last_position) ++findings_.inverted_range_rows;
     return true;
 }
 
 bool source_row_reader::read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                                   std::int64_t& first_position, std::int64_t& last_position) {
-    return range_of(id, first, last, first_position, last_position);
+                                   source_row& row) {
+    return range_of(id, first, last, row);
 }
 
 bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* value,
@@ -250,23 +342,25 @@ bool source_row_reader::check_expansion_value(sqlite3_value* id, sqlite3_value* 
 
 bool source_row_reader::read_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                                  sqlite3_value* const* exp, source_row& row) {
-    if (!range_of(id, first, last, row.first, row.last)) return false;
-    const double positions = range_positions(row.first, row.last);
+    if (!range_of(id, first, last, row)) return false;
     for (std::size_t i = 0; i < row.exp.size(); ++i) {
         const int type = sqlite3_value_type(exp[i]);
         if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !check_expansion_value(id, exp[i], i)) {
             return false;
         }
         row.exp_present[i] = type != SQLITE_NULL;
-        if (row.exp_present[i]) row.exp[i] = expansion_double(exp[i], type) / positions;
+        if (!row.exp_present[i]) continue;
+        row.exp_total[i] = expansion_double(exp[i], type);
+        row.exp[i] = row.exp_total[i] / row.range_days;
     }
+    if (params_.digits >= 0) round_parts(params_, row);
     return true;
 }
 
 bool source_row_reader::check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                                   sqlite3_value* const* exp, std::size_t exp_count,
-                                  std::int64_t& first_position, std::int64_t& last_position) {
-    if (!range_of(id, first, last, first_position, last_position)) return false;
+                                  source_row& row) {
+    if (!range_of(id, first, last, row)) return false;
     for (std::size_t i = 0; i < exp_count; ++i) {
         const int type = sqlite3_value_type(exp[i]);
         if ((type == SQLITE_TEXT || type == SQLITE_BLOB) && !check_expansion_value(id, exp[i], i)) {
@@ -336,8 +430,12 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params) {
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = sqlite3_step(stmt.get());
         if (result != SQLITE_ROW) break;
-        sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
-        if (has_null_bound(first, sqlite3_column_value(stmt.get(), 2))) continue;
+        sqlite3_value* first = sqlite3_column_value(stmt.get(), 1);
+        sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
+        if (skips_null_bound(params, first, last)) continue;
+        // An open range has its kind from its other bound.
+        if (sqlite3_value_type(first) == SQLITE_NULL) first = last;
+        if (sqlite3_value_type(first) == SQLITE_NULL) continue;
         std::int64_t day = 0;
         bool whole = true;
         if (classify_bound(first, day, whole) == bound_kind::date) {
@@ -357,10 +455,14 @@ std::string positions_total_sql(const run_params& params, std::uint64_t sample_r
         return params.positions == position_kind::iso_days ? "julianday(" + name + ")" : name;
     };
     const std::string span = bound(params.end_col) + " - " + bound(params.begin_col);
+    // Periods longer than a day: their mean length in days divides the span.
+    static const char* const mean_days[] = {"", " / 7.0", " / 30.436875", " / 91.310625",
+                                            " / 365.2425"};
     const std::string table = sqlite::quote_identifier(params.source_table);
     const std::string rows =
         sample_rows == 0
             ? table
             : "(SELECT * FROM " + table + " LIMIT " + std::to_string(sample_rows) + ")";
-    return "SELECT total(" + span + " + 1) FROM " + rows + " WHERE " + span + " >= 0;";
+    return "SELECT total(" + span + mean_days[static_cast<int>(params.unit)] + " + 1) FROM " +
+           rows + " WHERE " + span + " >= 0;";
 }

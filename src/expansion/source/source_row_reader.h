@@ -31,8 +31,11 @@
 // caller stops the run. The reader does not own the parameters or the record.
 class source_row_reader {
 public:
-    source_row_reader(const run_params& params, run_findings& findings)
-        : params_(params), findings_(findings) {}
+    source_row_reader(const run_params& params, run_findings& findings);
+
+    // The calendar (run_params: unit, closed, window) turns a range of
+    // bounds into the periods to write and the days that divide its values;
+    // a row that it leaves without periods is counted and gets first > last.
 
     // Reads a row whose bounds are both not NULL: its range into row.first
     // and row.last, counting an inverted or fractional range, then its
@@ -44,12 +47,15 @@ public:
     // As read_row, but with the range alone read: the expansion values are
     // only checked (the rows method's pass, whose writes read them as text).
     bool check_row(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                   sqlite3_value* const* exp, std::size_t exp_count,
-                   std::int64_t& first_position, std::int64_t& last_position);
+                   sqlite3_value* const* exp, std::size_t exp_count, source_row& row);
 
-    // The range alone, as read_row reads and counts it.
+    // The range alone (row's periods and days), as read_row reads and counts it.
     bool read_range(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                    std::int64_t& first_position, std::int64_t& last_position);
+                    source_row& row);
+
+    // The periods and days of an inclusive range of bounds, as read_row
+    // takes them; what the calendar leaves empty is counted.
+    void apply_calendar(std::int64_t first, std::int64_t last, source_row& row);
 
     // The bounds from sqlite3_exec's texts where both are plain integers (the
     // usual bounds), which every reading takes as those numbers; false,
@@ -100,14 +106,21 @@ public:
 private:
     bool check_other_id(sqlite3_value* id);
     bool range_of(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
-                  std::int64_t& first_position, std::int64_t& last_position);
+                  source_row& row);
     bool read_other_bounds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
                            std::int64_t& first_position, std::int64_t& last_position);
+    bool check_bound_kinds(sqlite3_value* id, sqlite3_value* first, sqlite3_value* last,
+                           bool dates);
     bool refuse(const std::string& refusal);
     void count_fractional(sqlite3_value* id, sqlite3_value* bound);
 
     const run_params& params_;
     run_findings& findings_;
+    // Ranges that the calendar leaves as they are (both ends, days, no
+    // window), and bound columns whose numbers are instants.
+    bool plain_ranges_;
+    bool instant_first_;
+    bool instant_last_;
 };
 
 // The id as the rows method of the R function writes it: an INTEGER, a whole
@@ -118,6 +131,13 @@ bool rows_id(sqlite3_value* id, std::int64_t& value);
 // True when either bound is NULL: the row is skipped and reported.
 inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {
     return sqlite3_value_type(first) == SQLITE_NULL || sqlite3_value_type(last) == SQLITE_NULL;
+}
+
+// Whether a row is skipped for a NULL bound: with a window, a NULL bound
+// leaves the range open towards the window's end instead.
+inline bool skips_null_bound(const run_params& params, sqlite3_value* first,
+                             sqlite3_value* last) {
+    return !params.has_window && has_null_bound(first, last);
 }
 
 // The id of a row as messages name it: a BLOB as SQL's literal, without
@@ -137,8 +157,8 @@ void read_position_kind(sqlite::sqlite_con& con, run_params& params);
 // The SQL of the progress bar's total: the positions that the reader finds in
 // the source (its first sample_rows rows; 0: all), summed inside SQLite (days
 // for the years that SQLite's date functions know). An estimate where SQL
-// cannot say the same (fractional bounds, later years): the bar raises it as
-// the run passes it.
+// cannot say the same (fractional bounds, later years, periods longer than a
+// day, ends and windows): the bar raises it as the run passes it.
 std::string positions_total_sql(const run_params& params, std::uint64_t sample_rows = 0);
 
 #endif

@@ -11,6 +11,8 @@ constexpr std::int64_t days_per_era = 146097;
 // From 0000-03-01, the start of era 0, to 1970-01-01.
 constexpr std::int64_t epoch_shift = 719468;
 
+}  // namespace
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return (a >= 0 ? a : a - b + 1) / b; }
 
 std::int64_t days_from_civil(std::int64_t year, int month, int day) {
@@ -22,6 +24,25 @@ std::int64_t days_from_civil(std::int64_t year, int month, int day) {
         year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     return era * days_per_era + day_of_era - epoch_shift;
 }
+
+civil_date civil_from_days(std::int64_t day) {
+    const std::int64_t shifted = day + epoch_shift;
+    const std::int64_t era = floor_div(shifted, days_per_era);
+    const std::int64_t day_of_era = shifted - era * days_per_era;
+    const std::int64_t year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 -
+                                                   year_of_era / 100);
+    const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
+    civil_date date;
+    date.day = static_cast<int>(day_of_year - (153 * month_from_march + 2) / 5 + 1);
+    date.month = static_cast<int>(month_from_march < 10 ? month_from_march + 3
+                                                        : month_from_march - 9);
+    date.year = year_of_era + era * 400 + (date.month <= 2);
+    return date;
+}
+
+namespace {
 
 bool is_leap_year(std::int64_t year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -85,25 +106,14 @@ bool read_iso_date(const char* text, std::int64_t& day) {
 }
 
 std::size_t write_iso_date(std::int64_t day, char* buffer) {
-    const std::int64_t shifted = day + epoch_shift;
-    const std::int64_t era = floor_div(shifted, days_per_era);
-    const std::int64_t day_of_era = shifted - era * days_per_era;
-    const std::int64_t year_of_era =
-        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 -
-                                                   year_of_era / 100);
-    const std::int64_t month_from_march = (5 * day_of_year + 2) / 153;
-    const std::int64_t day_of_month = day_of_year - (153 * month_from_march + 2) / 5 + 1;
-    const std::int64_t month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9;
-    const std::int64_t year = year_of_era + era * 400 + (month <= 2);
-
+    const civil_date date = civil_from_days(day);
     char* out = buffer;
-    if (year < 0) *out++ = '-';
-    out = write_digits(out, year < 0 ? -year : year, 4);
+    if (date.year < 0) *out++ = '-';
+    out = write_digits(out, date.year < 0 ? -date.year : date.year, 4);
     *out++ = '-';
-    out = write_digits(out, month, 2);
+    out = write_digits(out, date.month, 2);
     *out++ = '-';
-    out = write_digits(out, day_of_month, 2);
+    out = write_digits(out, date.day, 2);
     *out = '\0';
     return static_cast<std::size_t>(out - buffer);
 }

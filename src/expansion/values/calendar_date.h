@@ -8,6 +8,19 @@
 // (negative before), as R counts a Date, in the proleptic Gregorian calendar
 // with a year 0 (1 BC) and negative years before it.
 
+struct civil_date {
+    std::int64_t year;
+    int month;
+    int day;
+};
+
+// Division rounded down, for days before 1970 and their periods.
+std::int64_t floor_div(std::int64_t a, std::int64_t b);
+
+// A day from its year, month (1-12) and day of the month, and back.
+std::int64_t days_from_civil(std::int64_t year, int month, int day);
+civil_date civil_from_days(std::int64_t day);
+
 // Room for the longest text that write_iso_date writes, its NUL included.
 constexpr std::size_t iso_date_size = 20;
 

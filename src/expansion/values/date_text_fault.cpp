@@ -26,7 +26,7 @@ date_text_fault find_date_text_fault(const char* text) {
     if (*p++ != '-' || !two_digits(p) || *p++ != '-' || !two_digits(p)) {
         return date_text_fault::other;
     }
-    if (*p == ' ' || *p == 'T') {
+    if ((*p == ' ' || *p == 'T') && is_digit(p[1])) {
         std::int64_t day;
         return read_iso_date(std::string(text, p).c_str(), day) ? date_text_fault::date_time
                                                                 : date_text_fault::other;

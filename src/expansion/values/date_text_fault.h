@@ -4,8 +4,8 @@
 // Why a text that read_iso_date refuses is no date, so that a refusal can
 // give the hint that fits it.
 enum class date_text_fault {
-    // A date followed by a time ('2024-01-05 10:00', '2024-01-05T10:00'):
-    // SQL's date() gives its day.
+    // A date followed by a time ('2024-01-05 10:00', '2024-01-05T10:00:00Z'):
+    // an instant, whose day depends on the time zone.
     date_time,
     // The form YYYY-MM-DD with a year of more than nine digits.
     year_beyond,

@@ -11,7 +11,8 @@ inline std::uint64_t range_span(std::int64_t first, std::int64_t last) {
 
 // The number of positions of such a range, as the divisor of its expansion values.
 inline double range_positions(std::int64_t first, std::int64_t last) {
-    return static_cast<double>(range_span(first, last) + 1);
+    // Added as doubles: the widest range has 2^64 positions, one past 64 bits.
+    return static_cast<double>(range_span(first, last)) + 1;
 }
 
 #endif

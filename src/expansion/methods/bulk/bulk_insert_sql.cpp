@@ -20,6 +20,14 @@ std::string value_parameters(const run_params& params, std::size_t first) {
     return list;
 }
 
+// The days column's value after a position: a day's period has one; a
+// period's own days are bound, as the last parameter of the one-row statement.
+std::string days_value(const run_params& params) {
+    if (params.days_col.empty()) return "";
+    if (!varying_values(params)) return ", 1";
+    return ", ?" + std::to_string(4 + value_columns(params));
+}
+
 std::string limited(std::string rows, int limit_parameter) {
     return rows + " LIMIT ?" + std::to_string(limit_parameter) + ";";
 }
@@ -30,9 +38,10 @@ std::size_t batch_row_parameters(const run_params& params) { return 2 + value_co
 
 std::string bulk_insert_sql(const run_params& params, std::uint32_t rows) {
     const std::string shared = value_parameters(params, 4);
-    std::string sql = insert_into(params) + " VALUES (?1, ?2, ?3" + shared + ")";
+    const std::string days = days_value(params);
+    std::string sql = insert_into(params) + " VALUES (?1, ?2, ?3" + days + shared + ")";
     for (std::uint32_t row = 1; row < rows; ++row) {
-        sql += ", (NULL, ?2, ?3 + " + std::to_string(row) + shared + ")";
+        sql += ", (NULL, ?2, ?3 + " + std::to_string(row) + days + shared + ")";
     }
     return sql + ";";
 }
@@ -43,9 +52,10 @@ int bulk_chunk_limit_parameter(const run_params& params) {
 
 std::string bulk_chunk_sql(const run_params& params, std::uint32_t rows) {
     const std::string shared = value_parameters(params, 4);
-    std::string sql = insert_into(params) + " SELECT ?1, ?2, ?3" + shared;
+    const std::string days = days_value(params);
+    std::string sql = insert_into(params) + " SELECT ?1, ?2, ?3" + days + shared;
     for (std::uint32_t row = 1; row < rows; ++row) {
-        sql += " UNION ALL SELECT NULL, ?2, ?3 + " + std::to_string(row) + shared;
+        sql += " UNION ALL SELECT NULL, ?2, ?3 + " + std::to_string(row) + days + shared;
     }
     return limited(sql, bulk_chunk_limit_parameter(params));
 }
@@ -61,7 +71,7 @@ std::string bulk_batch_sql(const run_params& params, std::uint32_t rows) {
         const std::size_t rid = 2 + row * width;
         sql += row == 0 ? " SELECT ?1" : " UNION ALL SELECT NULL";
         sql += ", ?" + std::to_string(rid) + ", ?" + std::to_string(rid + 1) +
-               value_parameters(params, rid + 2);
+               days_value(params) + value_parameters(params, rid + 2);
     }
     return limited(sql, bulk_batch_limit_parameter(params, rows));
 }

@@ -7,6 +7,8 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/core/lock_wait_policy.h"
 #include "expansion/core/step_failure.h"
+#include "expansion/methods/bind_period_values.h"
+#include "expansion/source/period_values.h"
 #include "expansion/source/source_row_reader.h"
 #include "expansion/values/calendar_date.h"
 #include "expansion/values/range_span.h"
@@ -47,8 +49,7 @@ bulk_writer::bulk_writer(sqlite::sqlite_con& con, const run_params& params)
     rows_.resize(batch_rows_ + 1);
     for (source_row& row : rows_) {
         row.copies.resize(params.copy_cols.size());
-        row.exp.resize(params.exp_cols.size());
-        row.exp_present.resize(params.exp_cols.size());
+        row.size_expansions(params.exp_cols.size());
     }
 }
 
@@ -143,10 +144,11 @@ bool bulk_writer::write(expand_job& job) {
         job.ids_ran_out = true;
         return false;
     }
-    // Days are texts, which the statements of many rows cannot count on; nor
-    // can they number or count the rows of a table whose ids or triggers are
-    // not SQLite's usual.
-    if (params_.positions == position_kind::iso_days || writes_row_by_row(params_.target)) {
+    // Days are texts, and periods have values of their own, which the
+    // statements of many rows cannot count on; nor can they number or count
+    // the rows of a table whose ids or triggers are not SQLite's usual.
+    if (params_.positions == position_kind::iso_days || varying_values(params_) ||
+        writes_row_by_row(params_.target)) {
         return write_positions(row.first, row, job);
     }
     if (left >= short_rows_) return flush(job) && write_row(row, job);
@@ -252,10 +254,15 @@ bool bulk_writer::write_positions(std::int64_t from, const source_row& row, expa
     length_statement& single = single_statement();
     if (!bind_shared(single, row, job)) return false;
     sqlite3_stmt* stmt = single.stmt.stmt;
+    const bool varying = varying_values(params_);
+    const int first_exp = 4 + static_cast<int>(params_.copy_cols.size());
     for (std::int64_t position = from;; ++position) {
         const std::uint64_t id = next_id_++;
         sqlite3_bind_int64(stmt, 1, static_cast<sqlite3_int64>(id));
-        bind_position(stmt, position);
+        bind_position(stmt, period_position(params_, position));
+        if (varying && bind_period_values(stmt, params_, row, position, first_exp) != SQLITE_OK) {
+            return bind_failed(single.stmt, job);
+        }
         const int result = step_and_reset(stmt);
         if (result == SQLITE_DONE) {
             next_rowid_ = id + 1;

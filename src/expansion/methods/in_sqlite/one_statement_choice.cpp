@@ -37,8 +37,6 @@ bool in_schema(sqlite::sqlite_con& con, const std::string& name, const char* typ
 }  // namespace
 
 bool one_statement_is_exact(sqlite::sqlite_con& con, const run_params& params) {
-    // Days are texts, which the positions table does not write.
-    if (params.positions == position_kind::iso_days) return false;
     for (const std::string& type : params.copy_types) {
         if (has_constraint(type)) return false;
     }
@@ -66,17 +64,15 @@ bool source_ranges_are_short(sqlite::sqlite_con& con, const run_params& params) 
     // A sample: what it finds is the run's to count and refuse.
     run_findings uncounted;
     source_row_reader reader(params, uncounted);
-    std::int64_t first_position = 0;
-    std::int64_t last_position = 0;
+    source_row range;
     while ((result = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         ++rows;
         sqlite3_value* const first = sqlite3_column_value(stmt.get(), 1);
         sqlite3_value* const last = sqlite3_column_value(stmt.get(), 2);
-        if (has_null_bound(first, last)) continue;
-        if (reader.read_range(sqlite3_column_value(stmt.get(), 0), first, last, first_position,
-                              last_position) &&
-            first_position <= last_position) {
-            positions += range_positions(first_position, last_position);
+        if (skips_null_bound(params, first, last)) continue;
+        if (reader.read_range(sqlite3_column_value(stmt.get(), 0), first, last, range) &&
+            range.first <= range.last) {
+            positions += range_positions(range.first, range.last);
         }
     }
     return result == SQLITE_DONE && rows > 0 && positions <= longest_mean * rows;

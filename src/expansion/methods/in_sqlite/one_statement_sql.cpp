@@ -47,7 +47,7 @@ source_reading read_columns(const run_params& params, bool source_is_table) {
 std::string one_statement_sql(const run_params& params, bool source_is_table) {
     const source_reading source = read_columns(params, source_is_table);
     const std::size_t copies = params.copy_cols.size();
-    std::string values;
+    std::string values = params.days_col.empty() ? "" : ", p.days";
     for (std::size_t i = 0; i < copies; ++i) values += ", " + source.names[3 + i];
     std::string arguments = source.names[0] + ", " + source.names[1] + ", " + source.names[2];
     for (std::size_t i = 0; i < params.exp_cols.size(); ++i) {

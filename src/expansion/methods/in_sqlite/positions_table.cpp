@@ -4,6 +4,8 @@
 #include "expansion/methods/interrupt_tick.h"
 #include "expansion/methods/row_reports.h"
 #include "expansion/core/lock_wait_policy.h"
+#include "expansion/source/period_values.h"
+#include "expansion/values/calendar_date.h"
 #include "sqlite/callback_guard.h"
 
 #include <new>
@@ -13,11 +15,12 @@ const char* const positions_table_name = "quorvane_positions";
 
 namespace {
 
-// Columns: pos, rid, the divided expansion values, then the hidden
+// Columns: pos, rid, days, the divided expansion values, then the hidden
 // arguments id, first, last and the expansion values as the source has them.
 constexpr int pos_column = 0;
 constexpr int rid_column = 1;
-constexpr int exp_column = 2;
+constexpr int days_column = 2;
+constexpr int exp_column = 3;
 
 struct positions_vtab {
     sqlite3_vtab base;
@@ -42,7 +45,7 @@ positions_cursor& cursor_of(sqlite3_vtab_cursor* cursor) {
 
 int connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
     auto* feed = static_cast<positions_feed*>(aux);
-    std::string schema = "CREATE TABLE x(pos, rid";
+    std::string schema = "CREATE TABLE x(pos, rid, days";
     for (std::size_t i = 0; i < feed->exp_count; ++i) schema += ", e" + std::to_string(i);
     schema += ", id HIDDEN, first HIDDEN, last HIDDEN";
     for (std::size_t i = 0; i < feed->exp_count; ++i)
@@ -89,8 +92,7 @@ int open(sqlite3_vtab* base, sqlite3_vtab_cursor** out) {
     auto* cursor = new (memory) positions_cursor();
     const std::size_t exp_count = reinterpret_cast<positions_vtab*>(base)->feed->exp_count;
     const int result = sqlite::guarded_callback([&] {
-        cursor->row.exp.resize(exp_count);
-        cursor->row.exp_present.resize(exp_count);
+        cursor->row.size_expansions(exp_count);
         return SQLITE_OK;
     });
     if (result != SQLITE_OK) {
@@ -130,7 +132,7 @@ int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     cursor.done = true;
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
-    if (has_null_bound(argv[1], argv[2])) {
+    if (skips_null_bound(feed.reader->params(), argv[1], argv[2])) {
         report_null_bound(*feed.job, feed.con->log_stream, feed.reader->row_name(argv[0]));
         return SQLITE_OK;
     }
@@ -165,16 +167,33 @@ int next(sqlite3_vtab_cursor* base) {
 
 int eof(sqlite3_vtab_cursor* base) { return cursor_of(base).done ? 1 : 0; }
 
+void result_position(sqlite3_context* context, const run_params& params, std::int64_t period) {
+    const std::int64_t position = period_position(params, period);
+    if (params.positions == position_kind::numbers) {
+        sqlite3_result_int64(context, position);
+        return;
+    }
+    char text[iso_date_size];
+    const std::size_t length = write_iso_date(position, text);
+    sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
+}
+
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     const positions_cursor& cursor = cursor_of(base);
+    const run_params& params = vtab_of(base).feed->reader->params();
     if (i == pos_column) {
-        sqlite3_result_int64(context, cursor.position);
+        result_position(context, params, cursor.position);
     } else if (i == rid_column) {
         cursor.row.rid.result(context);
+    } else if (i == days_column) {
+        sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
     } else {
         const auto exp = static_cast<std::size_t>(i - exp_column);
         if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-            sqlite3_result_double(context, cursor.row.exp[exp]);
+            sqlite3_result_double(context, varying_values(params)
+                                               ? period_share(params, cursor.row, exp,
+                                                              cursor.position)
+                                               : cursor.row.exp[exp]);
         }
     }
     // What is not set is NULL.

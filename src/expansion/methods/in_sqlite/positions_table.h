@@ -8,11 +8,13 @@
 
 // The table-valued function that lets SQLite expand the source itself:
 //   quorvane_positions(id, first, last, exp1, ..., expN)
-// yields one row per position of the range first..last, with the columns
-// pos, rid and e1 ... eN: the position, the source row's id and its
-// expansion values divided by the range's positions, all read exactly as
-// the bulk reader reads them (rid only for the entry point's reading: the R
-// function's statement takes the id from the source). A NULL bound yields nothing and
+// yields one row per period (position, for the day unit) of the range
+// first..last, with the columns pos, rid, days and e1 ... eN: the period's
+// first day (ISO text for days of text) or the position, the source row's
+// id, the range's days in the period and its share of the expansion values,
+// all read exactly as the bulk reader reads them (rid only for the entry
+// point's reading: the R function's statement takes the id from the
+// source). A NULL bound that the reader skips yields nothing and
 // is reported like the reader's; so is nothing asked of R but through the
 // job's interrupt check, which (like a lock wait that gave up) ends the
 // statement with an error.

@@ -6,6 +6,9 @@
 #include "expansion/source/source_row_reader.h"
 #include "expansion/values/shown_value.h"
 #include "expansion/values/range_span.h"
+#include "expansion/methods/bind_period_values.h"
+#include "expansion/source/period_values.h"
+#include "expansion/source/source_row.h"
 #include "expansion/core/lock_wait_policy.h"
 #include "rconsole/rconsole.h"
 
@@ -93,18 +96,30 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int6
 // The row's range as the run's reader reads it (the pass over the source has
 // refused what it refuses and counted what it counts), or from the texts
 // alone.
-void read_range(const expand_job& job, char** argv, std::int64_t& first, std::int64_t& last) {
-    if (job.reader != nullptr && job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+void read_range(const expand_job& job, char** argv, source_row& row) {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    // An open range's NULL bound has no text: the typed reading closes it.
+    const bool texts = argv[1] != nullptr && argv[2] != nullptr;
+    if (job.reader != nullptr && texts &&
+        job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
+        job.reader->apply_calendar(first, last, row);
         return;
     }
     if (job.reader == nullptr || job.source == nullptr) {
-        first = source_row_reader::read_text_bound(argv[1]);
-        last = source_row_reader::read_text_bound(argv[2]);
+        row.set_plain_range(source_row_reader::read_text_bound(argv[1]),
+                            source_row_reader::read_text_bound(argv[2]));
         return;
     }
     job.reader->read_range(sqlite3_column_value(job.source, 0),
                            sqlite3_column_value(job.source, 1),
-                           sqlite3_column_value(job.source, 2), first, last);
+                           sqlite3_column_value(job.source, 2), row);
+}
+
+// The bounds that the run skips a row for: NULL, unless a window closes it.
+bool skips_row(const expand_job& job, char** argv) {
+    const bool open = argv[1] == nullptr || argv[2] == nullptr;
+    return open && (job.reader == nullptr || !job.reader->params().has_window);
 }
 
 // The row with a NULL bound as messages name it; from its text alone for a
@@ -127,6 +142,10 @@ std::int64_t read_id(const expand_job& job, const char* text) {
     return read_integer(text);
 }
 
+bool has_days_column(const expand_job& job) {
+    return job.reader != nullptr && !job.reader->params().days_col.empty();
+}
+
 void bind_day(sqlite::sqlite_stmt& stmt, std::int64_t day) {
     char text[iso_date_size];
     write_iso_date(day, text);
@@ -141,14 +160,15 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     // A non-zero result makes SQLite stop the query.
     if (interrupt_due(job)) return 1;
 
-    if (argv[1] == nullptr || argv[2] == nullptr) {
+    if (skips_row(job, argv)) {
         report_null_bound(job, stmt.con.log_stream, null_bound_row(job, argv));
         return 0;
     }
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-    read_range(job, argv, first, last);
-    const double positions = range_positions(first, last);
+    // A job without a row of its own (made by hand, as the C++ tests do)
+    // reads the range alone.
+    source_row range_only;
+    source_row& row = job.range != nullptr ? *job.range : range_only;
+    read_range(job, argv, row);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.
     if (argv[0] == nullptr) {
@@ -161,17 +181,34 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
                         job.integer_copy != nullptr && job.integer_copy[j - 3]);
     }
     for (std::uint32_t j = job.exp_col_first; j <= job.exp_col_last; ++j) {
-        if (argv[j] != nullptr) {
-            stmt.bind_double(j + 1, read_expansion_value(job, argv[j], j) / positions);
+        const std::size_t column = j - job.exp_col_first;
+        const bool present = argv[j] != nullptr;
+        const double total = present ? read_expansion_value(job, argv[j], j) : 0;
+        if (job.range != nullptr) {
+            row.exp_present[column] = present;
+            row.exp_total[column] = total;
+            row.exp[column] = total / row.range_days;
+        }
+        if (present) {
+            stmt.bind_double(j + 1, total / row.range_days);
         } else {
             stmt.bind_null(j + 1);
         }
     }
+    if (job.range != nullptr && job.reader != nullptr && job.reader->params().digits >= 0) {
+        round_parts(job.reader->params(), row);
+    }
+    // A day's period has one day; other periods bind their own below.
+    if (has_days_column(job)) stmt.bind_int(static_cast<int>(job.exp_col_last) + 2, 1);
+    const std::int64_t first = row.first;
+    const std::int64_t last = row.last;
     if (first > last) return 0;
 
     // The statement's checks, made once per source row rather than per position.
     const bool runnable = stmt.runnable();
     const bool days = writes_days(job);
+    const bool varying = job.range != nullptr && job.reader != nullptr &&
+                         varying_values(job.reader->params());
     for (std::int64_t k = first;; ++k) {
         // Past the largest integer the ids would go on below zero.
         if (static_cast<std::uint64_t>(job.row_count) >= job.ids_left) {
@@ -179,7 +216,16 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
             return 1;
         }
         const auto id = static_cast<sqlite3_int64>(++stmt.id_counter);
-        if (days) {
+        if (varying) {
+            const run_params& params = job.reader->params();
+            stmt.bind_int(1, id);
+            if (days) {
+                bind_day(stmt, period_position(params, k));
+            } else {
+                stmt.bind_int(3, period_position(params, k));
+            }
+            bind_period_values(stmt.stmt, params, row, k, static_cast<int>(job.exp_col_first) + 1);
+        } else if (days) {
             stmt.bind_int(1, id);
             bind_day(stmt, k);
         } else if (runnable) {

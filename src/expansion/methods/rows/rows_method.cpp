@@ -3,6 +3,7 @@
 #include "expansion/methods/expand_job.h"
 #include "expansion/methods/source_read_end.h"
 #include "expansion/core/append_target.h"
+#include "expansion/source/source_row.h"
 #include "expansion/source/source_row_reader.h"
 #include "sqlite/statement_handle.h"
 #include "expansion/values/sql_affinity.h"
@@ -34,7 +35,7 @@ public:
     void prepare(const run_params& params, std::int64_t last_id) override {
         prepare_insert_statement(insert_stmt_, params.out_table, params.pos_col, params.copy_cols,
                                  params.exp_cols, params.verbose, params.out_id_col,
-                                 params.rid_col);
+                                 params.rid_col, params.days_col);
         // The callback counts up from here (two's complement, below zero too).
         insert_stmt_.id_counter = static_cast<std::uint64_t>(last_id);
         // Whether each copy column's declared type lets plain integers be
@@ -47,6 +48,8 @@ public:
                               integer_copy_.data(), std::move(job.findings));
         job.reader = &reader_;
         job.reports_in_words = params.checked_values;
+        range_.size_expansions(params.exp_cols.size());
+        job.range = &range_;
         job.ids_left = ids_left(last_id);
         job.counts_changes = params.target.has_triggers;
     }
@@ -83,6 +86,7 @@ private:
     // the callback's second reading counts into a record of its own.
     run_findings read_again_;
     source_row_reader reader_;
+    source_row range_;
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ struct positions_vtab {
     sqlite3_vtab base;
     positions_feed* feed;
     int first_argument;
+    // Numbers by one, each value the same share: the usual rows, which
+    // column() yields without asking the calendar.
+    bool plain;
 };
 
 struct positions_cursor {
@@ -57,6 +60,9 @@ int connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     vtab->base = sqlite3_vtab{};
     vtab->feed = feed;
     vtab->first_argument = exp_column + static_cast<int>(feed->exp_count);
+    const run_params& params = feed->reader->params();
+    vtab->plain = params.positions == position_kind::numbers &&
+                  params.unit == period_unit::day && !varying_values(params);
     *out = &vtab->base;
     return SQLITE_OK;
 }
@@ -180,23 +186,30 @@ void result_position(sqlite3_context* context, const run_params& params, std::in
 
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     const positions_cursor& cursor = cursor_of(base);
-    const run_params& params = vtab_of(base).feed->reader->params();
-    if (i == pos_column) {
-        result_position(context, params, cursor.position);
-    } else if (i == rid_column) {
+    const positions_vtab& vtab = vtab_of(base);
+    const auto exp = static_cast<std::size_t>(i - exp_column);
+    // What is not set is NULL.
+    if (i == rid_column) {
         cursor.row.rid.result(context);
-    } else if (i == days_column) {
-        sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
+    } else if (vtab.plain) {
+        if (i == pos_column) {
+            sqlite3_result_int64(context, cursor.position);
+        } else if (i > days_column && exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+            sqlite3_result_double(context, cursor.row.exp[exp]);
+        }
     } else {
-        const auto exp = static_cast<std::size_t>(i - exp_column);
-        if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-            sqlite3_result_double(context, varying_values(params)
-                                               ? period_share(params, cursor.row, exp,
-                                                              cursor.position)
-                                               : cursor.row.exp[exp]);
+        const run_params& params = vtab.feed->reader->params();
+        if (i == pos_column) {
+            result_position(context, params, cursor.position);
+        } else if (i == days_column) {
+            sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
+        } else if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+            sqlite3_result_double(context,
+                                  varying_values(params)
+                                      ? period_share(params, cursor.row, exp, cursor.position)
+                                      : cursor.row.exp[exp]);
         }
     }
-    // What is not set is NULL.
     return SQLITE_OK;
 }
 

@@ -307,21 +307,21 @@ void source_row_reader::apply_calendar(std::int64_t first, std::int64_t last, so
                                                                source_row& row) {
     const int first_type = sqlite3_value_type(first);
     const int last_type = sqlite3_value_type(last);
-    std::int64_t first_position;
-    std::int64_t last_position;
+    // Read into the row itself: a local whose address is taken would cost
+    // every row the stack check.
     if (first_type == SQLITE_INTEGER && last_type == SQLITE_INTEGER &&
         params_.positions == position_kind::numbers && !instant_first_ && !instant_last_) {
-        first_position = sqlite3_value_int64(first);
-        last_position = sqlite3_value_int64(last);
-    } else if (!read_other_bounds(id, first, last, first_position, last_position)) {
+        row.first = sqlite3_value_int64(first);
+        row.last = sqlite3_value_int64(last);
+    } else if (!read_other_bounds(id, first, last, row.first, row.last)) {
         return false;
     }
     if (!plain_ranges_) {
-        apply_calendar(first_position, last_position, row);
+        apply_calendar(row.first, row.last, row);
         return true;
     }
-    row.set_plain_range(first_position, last_position);
-    if (first_position > last_position) ++findings_.inverted_range_rows;
+    row.set_plain_range(row.first, row.last);
+    if (row.first > row.last) ++findings_.inverted_range_rows;
     return true;
 }
 

@@ -132,6 +132,11 @@ int stop_if_due(const positions_feed& feed) {
     return lock_wait_ended(*feed.con) ? SQLITE_ABORT : SQLITE_OK;
 }
 
+// Out of the usual row's way: its texts would cost every row the stack check.
+[[gnu::noinline]] void report_skipped(positions_feed& feed, sqlite3_value* id) {
+    report_null_bound(*feed.job, feed.con->log_stream, feed.reader->row_name(id));
+}
+
 int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     positions_cursor& cursor = cursor_of(base);
     positions_feed& feed = *vtab_of(base).feed;
@@ -139,7 +144,7 @@ int read_arguments(sqlite3_vtab_cursor* base, sqlite3_value** argv) {
     const int stop = stop_if_due(feed);
     if (stop != SQLITE_OK) return stop;
     if (skips_null_bound(feed.reader->params(), argv[1], argv[2])) {
-        report_null_bound(*feed.job, feed.con->log_stream, feed.reader->row_name(argv[0]));
+        report_skipped(feed, argv[0]);
         return SQLITE_OK;
     }
     // A refused row ends the statement; the run reports the refusal.
@@ -184,6 +189,22 @@ void result_position(sqlite3_context* context, const run_params& params, std::in
     sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
 }
 
+// A column of a row of periods, dates or rounded parts: out of the usual
+// row's way, whose function then keeps no buffer on its stack.
+[[gnu::noinline]] void calendar_column(const positions_cursor& cursor, const run_params& params,
+                                       sqlite3_context* context, int i) {
+    const auto exp = static_cast<std::size_t>(i - exp_column);
+    if (i == pos_column) {
+        result_position(context, params, cursor.position);
+    } else if (i == days_column) {
+        sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
+    } else if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+        sqlite3_result_double(context, varying_values(params)
+                                           ? period_share(params, cursor.row, exp, cursor.position)
+                                           : cursor.row.exp[exp]);
+    }
+}
+
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     const positions_cursor& cursor = cursor_of(base);
     const positions_vtab& vtab = vtab_of(base);
@@ -191,24 +212,12 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     // What is not set is NULL.
     if (i == rid_column) {
         cursor.row.rid.result(context);
-    } else if (vtab.plain) {
-        if (i == pos_column) {
-            sqlite3_result_int64(context, cursor.position);
-        } else if (i > days_column && exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-            sqlite3_result_double(context, cursor.row.exp[exp]);
-        }
-    } else {
-        const run_params& params = vtab.feed->reader->params();
-        if (i == pos_column) {
-            result_position(context, params, cursor.position);
-        } else if (i == days_column) {
-            sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
-        } else if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-            sqlite3_result_double(context,
-                                  varying_values(params)
-                                      ? period_share(params, cursor.row, exp, cursor.position)
-                                      : cursor.row.exp[exp]);
-        }
+    } else if (!vtab.plain) {
+        calendar_column(cursor, vtab.feed->reader->params(), context, i);
+    } else if (i == pos_column) {
+        sqlite3_result_int64(context, cursor.position);
+    } else if (i > days_column && exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+        sqlite3_result_double(context, cursor.row.exp[exp]);
     }
     return SQLITE_OK;
 }

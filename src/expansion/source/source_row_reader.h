@@ -57,13 +57,20 @@ public:
     // takes them; what the calendar leaves empty is counted.
     void apply_calendar(std::int64_t first, std::int64_t last, source_row& row);
 
-    // The bounds from sqlite3_exec's texts where both are plain integers (the
-    // usual bounds), which every reading takes as those numbers; false,
-    // with nothing read, for any other.
-    bool read_plain_texts(const char* first, const char* last, std::int64_t& first_position,
-                          std::int64_t& last_position) const {
-        return params_.positions == position_kind::numbers &&
-               plain_integer(first, first_position) && plain_integer(last, last_position);
+    // The range from sqlite3_exec's texts where both bounds are plain
+    // integers (the usual bounds), which every reading takes as those
+    // numbers; false for any other, whose range is still to be read.
+    bool read_plain_texts(const char* first, const char* last, source_row& row) {
+        if (params_.positions != position_kind::numbers || !plain_integer(first, row.first) ||
+            !plain_integer(last, row.last)) {
+            return false;
+        }
+        if (plain_ranges_) {
+            row.set_plain_range(row.first, row.last);
+        } else {
+            apply_calendar(row.first, row.last, row);
+        }
+        return true;
     }
 
     // The bounds from their texts alone, as sqlite3_exec hands them: the

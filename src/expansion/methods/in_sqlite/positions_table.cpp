@@ -208,7 +208,6 @@ void result_position(sqlite3_context* context, const run_params& params, std::in
 int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     const positions_cursor& cursor = cursor_of(base);
     const positions_vtab& vtab = vtab_of(base);
-    const auto exp = static_cast<std::size_t>(i - exp_column);
     // What is not set is NULL.
     if (i == rid_column) {
         cursor.row.rid.result(context);
@@ -216,8 +215,11 @@ int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
         calendar_column(cursor, vtab.feed->reader->params(), context, i);
     } else if (i == pos_column) {
         sqlite3_result_int64(context, cursor.position);
-    } else if (i > days_column && exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-        sqlite3_result_double(context, cursor.row.exp[exp]);
+    } else {
+        const auto exp = static_cast<std::size_t>(i - exp_column);
+        if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+            sqlite3_result_double(context, cursor.row.exp[exp]);
+        }
     }
     return SQLITE_OK;
 }

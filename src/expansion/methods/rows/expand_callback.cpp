@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -97,13 +98,9 @@ bool insert(expand_job& job, sqlite::sqlite_stmt& stmt, bool runnable, std::int6
 // refused what it refuses and counted what it counts), or from the texts
 // alone.
 void read_range(const expand_job& job, char** argv, source_row& row) {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
     // An open range's NULL bound has no text: the typed reading closes it.
     const bool texts = argv[1] != nullptr && argv[2] != nullptr;
-    if (job.reader != nullptr && texts &&
-        job.reader->read_plain_texts(argv[1], argv[2], first, last)) {
-        job.reader->apply_calendar(first, last, row);
+    if (job.reader != nullptr && texts && job.reader->read_plain_texts(argv[1], argv[2], row)) {
         return;
     }
     if (job.reader == nullptr || job.source == nullptr) {
@@ -166,8 +163,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     }
     // A job without a row of its own (made by hand, as the C++ tests do)
     // reads the range alone.
-    source_row range_only;
-    source_row& row = job.range != nullptr ? *job.range : range_only;
+    std::optional<source_row> range_only;
+    source_row& row = job.range != nullptr ? *job.range : range_only.emplace();
     read_range(job, argv, row);
     // What is the same for every position is bound once; the bindings survive
     // each step's reset.

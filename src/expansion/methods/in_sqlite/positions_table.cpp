@@ -26,9 +26,6 @@ struct positions_vtab {
     sqlite3_vtab base;
     positions_feed* feed;
     int first_argument;
-    // Numbers by one, each value the same share: the usual rows, which
-    // column() yields without asking the calendar.
-    bool plain;
 };
 
 struct positions_cursor {
@@ -60,9 +57,6 @@ int connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out,
     vtab->base = sqlite3_vtab{};
     vtab->feed = feed;
     vtab->first_argument = exp_column + static_cast<int>(feed->exp_count);
-    const run_params& params = feed->reader->params();
-    vtab->plain = params.positions == position_kind::numbers &&
-                  params.unit == period_unit::day && !varying_values(params);
     *out = &vtab->base;
     return SQLITE_OK;
 }
@@ -189,37 +183,36 @@ void result_position(sqlite3_context* context, const run_params& params, std::in
     sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
 }
 
-// A column of a row of periods, dates or rounded parts: out of the usual
-// row's way, whose function then keeps no buffer on its stack.
-[[gnu::noinline]] void calendar_column(const positions_cursor& cursor, const run_params& params,
-                                       sqlite3_context* context, int i) {
+// The usual rows: numbers by one, each value the same share.
+int plain_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
+    const positions_cursor& cursor = cursor_of(base);
+    const auto exp = static_cast<std::size_t>(i - exp_column);
+    // What is not set is NULL.
+    if (i == pos_column) {
+        sqlite3_result_int64(context, cursor.position);
+    } else if (i == rid_column) {
+        cursor.row.rid.result(context);
+    } else if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
+        sqlite3_result_double(context, cursor.row.exp[exp]);
+    }
+    return SQLITE_OK;
+}
+
+// A row of periods, dates or rounded parts.
+int calendar_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
+    const positions_cursor& cursor = cursor_of(base);
+    const run_params& params = vtab_of(base).feed->reader->params();
     const auto exp = static_cast<std::size_t>(i - exp_column);
     if (i == pos_column) {
         result_position(context, params, cursor.position);
+    } else if (i == rid_column) {
+        cursor.row.rid.result(context);
     } else if (i == days_column) {
         sqlite3_result_int64(context, period_day_count(params, cursor.row, cursor.position));
     } else if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
         sqlite3_result_double(context, varying_values(params)
                                            ? period_share(params, cursor.row, exp, cursor.position)
                                            : cursor.row.exp[exp]);
-    }
-}
-
-int column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
-    const positions_cursor& cursor = cursor_of(base);
-    const positions_vtab& vtab = vtab_of(base);
-    // What is not set is NULL.
-    if (i == rid_column) {
-        cursor.row.rid.result(context);
-    } else if (!vtab.plain) {
-        calendar_column(cursor, vtab.feed->reader->params(), context, i);
-    } else if (i == pos_column) {
-        sqlite3_result_int64(context, cursor.position);
-    } else {
-        const auto exp = static_cast<std::size_t>(i - exp_column);
-        if (exp < cursor.row.exp.size() && cursor.row.exp_present[exp]) {
-            sqlite3_result_double(context, cursor.row.exp[exp]);
-        }
     }
     return SQLITE_OK;
 }
@@ -231,7 +224,7 @@ int rowid(sqlite3_vtab_cursor* base, sqlite3_int64* out) {
 
 // Eponymous only: no xCreate, so that no CREATE VIRTUAL TABLE can make one
 // that outlives the run.
-sqlite3_module make_module() {
+sqlite3_module make_module(int (*column_of)(sqlite3_vtab_cursor*, sqlite3_context*, int)) {
     sqlite3_module module{};
     module.xConnect = connect;
     module.xBestIndex = best_index;
@@ -241,17 +234,24 @@ sqlite3_module make_module() {
     module.xFilter = filter;
     module.xNext = next;
     module.xEof = eof;
-    module.xColumn = column;
+    module.xColumn = column_of;
     module.xRowid = rowid;
     return module;
 }
 
-const sqlite3_module positions_module = make_module();
+// The usual rows get a column function of their own, which neither asks the
+// calendar nor keeps a buffer on its stack.
+const sqlite3_module plain_module = make_module(plain_column);
+const sqlite3_module calendar_module = make_module(calendar_column);
 
 }  // namespace
 
 int register_positions_table(sqlite3* db, positions_feed* feed) {
-    return sqlite3_create_module_v2(db, positions_table_name, &positions_module, feed, nullptr);
+    const run_params& params = feed->reader->params();
+    const bool plain = params.positions == position_kind::numbers &&
+                       params.unit == period_unit::day && !varying_values(params);
+    return sqlite3_create_module_v2(db, positions_table_name,
+                                    plain ? &plain_module : &calendar_module, feed, nullptr);
 }
 
 void drop_positions_table(sqlite3* db) {

@@ -183,7 +183,7 @@ void result_position(sqlite3_context* context, const run_params& params, std::in
     sqlite3_result_text(context, text, static_cast<int>(length), SQLITE_TRANSIENT);
 }
 
-// The usual rows: numbers by one, each value the same share.
+// The usual rows: numbers by one, each value the same share, no days.
 int plain_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int i) {
     const positions_cursor& cursor = cursor_of(base);
     const auto exp = static_cast<std::size_t>(i - exp_column);
@@ -249,7 +249,7 @@ const sqlite3_module calendar_module = make_module(calendar_column);
 int register_positions_table(sqlite3* db, positions_feed* feed) {
     const run_params& params = feed->reader->params();
     const bool plain = params.positions == position_kind::numbers &&
-                       params.unit == period_unit::day && !varying_values(params);
+                       params.days_col.empty() && !varying_values(params);
     return sqlite3_create_module_v2(db, positions_table_name,
                                     plain ? &plain_module : &calendar_module, feed, nullptr);
 }

@@ -132,6 +132,8 @@ std::string null_bound_row(const expand_job& job, char** argv) {
 // not the leading 1 of its text "1.0e+15"), else from its text alone.
 std::int64_t read_id(const expand_job& job, const char* text) {
     std::int64_t id = 0;
+    // The text of an INTEGER, the usual id, is that integer whichever way reads it.
+    if (plain_integer(text, id)) return id;
     if (job.reader != nullptr && job.source != nullptr && job.reader->params().checked_values &&
         rows_id(sqlite3_column_value(job.source, 0), id)) {
         return id;

@@ -110,6 +110,9 @@ test_that("an append whose columns no table can have names the user's table", {
 })
 
 test_that("rows counts the REALs that SQLite's reading of their 15-digit text changes", {
+  # SQLite reads number texts with long double, which valgrind computes with
+  # the 64 bits of a double: the digits then read back otherwise.
+  skip_if(nzchar(Sys.getenv("QUORVANE_VALGRIND")), "long double has 64 bits under valgrind")
   path <- local_db("CREATE TABLE src (id, b, e, x, amt)")
   con <- DBI::dbConnect(RSQLite::SQLite(), path)
   DBI::dbExecute(con, "INSERT INTO src VALUES (1, 1, 2, ?, 1)",

@@ -113,6 +113,7 @@ test_that("rows counts the REALs that SQLite's reading of their 15-digit text ch
   # SQLite reads number texts with long double, which valgrind computes with
   # the 64 bits of a double: the digits then read back otherwise.
   skip_if(nzchar(Sys.getenv("QUORVANE_VALGRIND")), "long double has 64 bits under valgrind")
+  skip_if_reals_keep_their_digits()
   path <- local_db("CREATE TABLE src (id, b, e, x, amt)")
   con <- DBI::dbConnect(RSQLite::SQLite(), path)
   DBI::dbExecute(con, "INSERT INTO src VALUES (1, 1, 2, ?, 1)",

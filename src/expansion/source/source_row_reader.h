@@ -29,6 +29,11 @@
 //
 // A refusal goes into the findings record with the R error's text; the
 // caller stops the run. The reader does not own the parameters or the record.
+// The id as the rows method of the R function writes it: an INTEGER, a whole
+// REAL or an integer's own text as that integer (NULL as 0); false for any
+// other id.
+bool rows_id(sqlite3_value* id, std::int64_t& value);
+
 class source_row_reader {
 public:
     source_row_reader(const run_params& params, run_findings& findings);
@@ -97,6 +102,20 @@ public:
     // as the rows method reads it, an integer.
     void read_rid(sqlite3_value* id, source_value& rid) const;
 
+    // The id that the rows method writes for a row whose id has the text
+    // text: a plain integer as itself; with the R function's reading, the
+    // whole number that the pass has checked (1e15, not the leading 1 of its
+    // text "1.0e+15") from column 0 of source; else the text's leading digits.
+    std::int64_t rows_id_of(const char* text, sqlite3_stmt* source) const {
+        std::int64_t id = 0;
+        if (plain_integer(text, id)) return id;
+        if (source != nullptr && params_.checked_values &&
+            rows_id(sqlite3_column_value(source, 0), id)) {
+            return id;
+        }
+        return read_integer(text);
+    }
+
     // The rows method reads ids as whole numbers: false, with the refusal,
     // for an id that it cannot read so.
     bool check_rows_id(sqlite3_value* id) {
@@ -129,11 +148,6 @@ private:
     bool instant_first_;
     bool instant_last_;
 };
-
-// The id as the rows method of the R function writes it: an INTEGER, a whole
-// REAL or an integer's own text as that integer (NULL as 0); false for any
-// other id.
-bool rows_id(sqlite3_value* id, std::int64_t& value);
 
 // True when either bound is NULL: the row is skipped and reported.
 inline bool has_null_bound(sqlite3_value* first, sqlite3_value* last) {

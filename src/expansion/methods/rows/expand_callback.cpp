@@ -128,19 +128,6 @@ std::string null_bound_row(const expand_job& job, char** argv) {
     return "source row " + (argv[0] != nullptr ? shown_text(argv[0]) : std::string("NULL"));
 }
 
-// The id as the R function's pass has checked it (1e15 is 1000000000000000,
-// not the leading 1 of its text "1.0e+15"), else from its text alone.
-std::int64_t read_id(const expand_job& job, const char* text) {
-    std::int64_t id = 0;
-    // The text of an INTEGER, the usual id, is that integer whichever way reads it.
-    if (plain_integer(text, id)) return id;
-    if (job.reader != nullptr && job.source != nullptr && job.reader->params().checked_values &&
-        rows_id(sqlite3_column_value(job.source, 0), id)) {
-        return id;
-    }
-    return read_integer(text);
-}
-
 bool has_days_column(const expand_job& job) {
     return job.reader != nullptr && !job.reader->params().days_col.empty();
 }
@@ -173,7 +160,8 @@ extern "C" int expand_callback(void* data, int, char** argv, char**) {
     if (argv[0] == nullptr) {
         stmt.bind_null(2);
     } else {
-        stmt.bind_int(2, read_id(job, argv[0]));
+        stmt.bind_int(2, job.reader != nullptr ? job.reader->rows_id_of(argv[0], job.source)
+                                               : read_integer(argv[0]));
     }
     for (std::uint32_t j = 3; j < job.exp_col_first; ++j) {
         bind_copy_value(job, stmt, j, argv[j],
